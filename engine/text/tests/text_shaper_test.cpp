@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/text/font.h"
+#include "engine/text/text_shaper.h"
+
+using namespace vaq::engine;
+
+namespace {
+
+const char* CJK_FONT = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+const char* LATIN_FONT = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+const char* EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+
+Font cjk() {
+    FaceOptions sc;
+    sc.face_index = 2;  // Simplified Chinese in the collection
+    return Font::from_file(CJK_FONT, sc);
+}
+
+class TextShaperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(CJK_FONT)) GTEST_SKIP() << "Noto Sans CJK is not installed";
+    }
+    TextShaper shaper;
+};
+
+TEST_F(TextShaperTest, HanCharactersAreOneEmWideAndLinesHaveTheFontsHeight) {
+    TextOptions o;
+    o.size = 20;
+    const TextMetrics m = shaper.measure("记忆碎片", cjk(), o);
+    EXPECT_NEAR(m.size.x, 80.0f, 0.5f);
+    EXPECT_EQ(m.line_count, 1);
+    EXPECT_GT(m.size.y, 20.0f);
+    EXPECT_FLOAT_EQ(m.size.y, TextShaper::line_height(cjk(), 20));
+}
+
+TEST_F(TextShaperTest, WrapsAtTheWidthWithLineSpacingAndHangingSpaces) {
+    TextOptions o;
+    o.size = 20;
+    o.width = 50;
+    o.wrap = TextWrap::Smart;
+    o.line_spacing = 8;
+    const TextLayoutRef l = shaper.layout("记忆碎片收录", cjk(), o);
+    ASSERT_EQ(l->lines.size(), 3u);
+    EXPECT_NEAR(l->lines[0].width, 40.0f, 0.5f);
+    const float lh = TextShaper::line_height(cjk(), 20);
+    EXPECT_NEAR(l->size.y, lh * 3 + 16, 0.01f);
+    EXPECT_NEAR(l->lines[1].baseline - l->lines[0].baseline, lh + 8, 0.01f);
+}
+
+TEST_F(TextShaperTest, NeverBreaksInsideAJoinedNumberAndUnit) {
+    TextOptions o;
+    o.size = 20;
+    o.width = 70;  // "消耗 2" fits, the glued "2 张" must move down whole
+    o.wrap = TextWrap::Smart;
+    const std::string text = "消耗 2\u2060\u00A0\u2060张";
+    const TextLayoutRef l = shaper.layout(text, cjk(), o);
+    ASSERT_EQ(l->lines.size(), 2u);
+    EXPECT_EQ(text.substr(l->lines[1].byte_start, l->lines[1].byte_end - l->lines[1].byte_start),
+              "2\u2060\u00A0\u2060张");
+}
+
+TEST_F(TextShaperTest, SmartWrapCutsAWordThatAloneIsTooWide) {
+    TextOptions o;
+    o.size = 20;
+    o.width = 30;
+    o.wrap = TextWrap::Smart;
+    const TextMetrics smart = shaper.measure("abcdefghij", cjk(), o);
+    EXPECT_GT(smart.line_count, 1);
+    o.wrap = TextWrap::Word;
+    EXPECT_EQ(shaper.measure("abcdefghij", cjk(), o).line_count, 1);
+}
+
+TEST_F(TextShaperTest, EllipsisCutsToTheWidthAndMarksTruncation) {
+    TextOptions o;
+    o.size = 20;
+    o.width = 65;
+    o.overrun = TextOverrun::Ellipsis;
+    const TextLayoutRef l = shaper.layout("记忆碎片收录", cjk(), o);
+    ASSERT_EQ(l->lines.size(), 1u);
+    EXPECT_TRUE(l->truncated);
+    EXPECT_TRUE(l->lines[0].ellipsized);
+    EXPECT_LE(l->size.x, 65.0f);
+    EXPECT_GT(l->size.x, 40.0f);
+    const TextLayoutRef fits = shaper.layout("记忆", cjk(), o);
+    EXPECT_FALSE(fits->truncated);
+}
+
+TEST_F(TextShaperTest, MaxLinesDropsTheRestWithAnEllipsis) {
+    TextOptions o;
+    o.size = 20;
+    o.width = 45;
+    o.wrap = TextWrap::Smart;
+    o.max_lines = 2;
+    o.overrun = TextOverrun::Ellipsis;
+    const TextLayoutRef l = shaper.layout("记忆碎片收录完成", cjk(), o);
+    ASSERT_EQ(l->lines.size(), 2u);
+    EXPECT_TRUE(l->truncated);
+    EXPECT_TRUE(l->lines[1].ellipsized);
+}
+
+TEST_F(TextShaperTest, AlignsLinesInsideTheWidth) {
+    TextOptions o;
+    o.size = 20;
+    o.width = 100;
+    o.align = TextAlign::Center;
+    EXPECT_NEAR(shaper.layout("记忆", cjk(), o)->lines[0].x, 30.0f, 0.5f);
+    o.align = TextAlign::Right;
+    EXPECT_NEAR(shaper.layout("记忆", cjk(), o)->lines[0].x, 60.0f, 0.5f);
+}
+
+TEST_F(TextShaperTest, FallbackChainPicksTheFirstFaceWithTheCharacter) {
+    if (!std::filesystem::exists(LATIN_FONT) || !std::filesystem::exists(EMOJI_FONT))
+        GTEST_SKIP() << "Noto fonts missing";
+    const Font latin = Font::from_file(LATIN_FONT);
+    const Font chain = latin.with_fallbacks(Font::from_file(EMOJI_FONT)).with_fallbacks(cjk());
+    ASSERT_EQ(chain.faces().size(), 3u);
+    EXPECT_EQ(chain.face_for('a'), 0);
+    EXPECT_EQ(chain.face_for(U'\U0001F600'), 1);
+    EXPECT_EQ(chain.face_for(U'记'), 2);
+    EXPECT_EQ(latin.face_for(U'记'), -1);
+    TextOptions o;
+    o.size = 20;
+    const TextLayoutRef l = shaper.layout("a记\U0001F600", chain, o);
+    ASSERT_EQ(l->lines.size(), 1u);
+    ASSERT_EQ(l->lines[0].glyphs.size(), 3u);
+    EXPECT_EQ(l->lines[0].glyphs[0].face, 0);
+    EXPECT_EQ(l->lines[0].glyphs[1].face, 2);
+    EXPECT_EQ(l->lines[0].glyphs[2].face, 1);
+}
+
+TEST_F(TextShaperTest, RepeatedLayoutsComeFromTheCache) {
+    TextOptions o;
+    o.size = 18;
+    const TextLayoutRef a = shaper.layout("重复的标签", cjk(), o);
+    const TextLayoutRef b = shaper.layout("重复的标签", cjk(), o);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(shaper.cache_hits(), 1u);
+    o.size = 19;
+    EXPECT_NE(shaper.layout("重复的标签", cjk(), o), a);
+}
+
+TEST(SystemFonts, FindsAFamilyOnlyByItsExactName) {
+    EXPECT_TRUE(find_system_font("No Such Family 123").path.empty());
+    const SystemFontFile f = find_system_font("Noto Sans CJK SC");
+    if (f.path.empty()) GTEST_SKIP() << "Noto Sans CJK SC is not installed";
+    EXPECT_NE(f.path.find("NotoSansCJK"), std::string::npos);
+    EXPECT_TRUE(find_system_font("Noto Sans CJK").path.empty());
+}
+
+}  // namespace
