@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace vaq::model {
@@ -221,6 +222,29 @@ void append_new_member(Json& object, std::string key, Json value) {
   auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(
       object.get_ref<Json::object_t&>());
   members.emplace_back(std::move(key), std::move(value));
+}
+
+bool same_value(const Json& a, const Json& b) {
+  if (a.is_number() && b.is_number()) return a == b;
+  if (a.type() != b.type()) return false;
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (!same_value(a[i], b[i])) return false;
+    }
+    return true;
+  }
+  if (!a.is_object()) return a == b;
+  if (a.size() != b.size()) return false;
+  // Walk b once into a hash map; ordered records look keys up linearly.
+  std::unordered_map<std::string_view, const Json*> others;
+  others.reserve(b.size());
+  for (const auto& [key, value] : b.items()) others.emplace(key, &value);
+  for (const auto& [key, value] : a.items()) {
+    auto it = others.find(key);
+    if (it == others.end() || !same_value(value, *it->second)) return false;
+  }
+  return true;
 }
 
 Json deep_copy(const Json& value) { return value; }

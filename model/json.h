@@ -52,6 +52,10 @@ const Json* get_array(const Json& record, std::string_view key);
 // the caller guarantees that `key` is not in `object` yet. `object` must be a record.
 void append_new_member(Json& object, std::string key, Json value);
 
+// Value equality: record keys in any order, 7 and 7.0 equal, booleans never equal numbers.
+// (Ordered records compare their key order too with ==.)
+bool same_value(const Json& a, const Json& b);
+
 // An explicit copy; the name makes copies visible where records are changed.
 Json deep_copy(const Json& value);
 
