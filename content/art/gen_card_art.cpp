@@ -3,8 +3,12 @@
 // Each base card's "res://" artwork gets its picture, and assets/cards/content/ gets a copy named
 // by the SHA-256 of its bytes, where the card art cache looks for packaged copies.
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "content/art/card_art.h"
 #include "content/art/png.h"
@@ -35,24 +39,44 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path root = argv[4];
-  std::set<std::string> done, produced;
-  std::string stamp;
+  struct Job {
+    Json card;
+    Json palette;
+    std::string motif;
+    fs::path target;
+    std::string png;
+  };
+  std::vector<Job> jobs;
+  std::set<std::string> done;
   for (const Json& card : (*catalog)["cards"]) {
     const std::string address = text_or(card, "artwork", "");
     const fs::path target = resolve_resource(root, address);
     if (target.empty() || (card.contains("foil") && card["foil"] == true) || !done.insert(address).second) continue;
-    const std::string id = text_or(card, "id", "");
     const std::string set_id = text_or(card, "set_id", "");
     const Json palette = palettes->contains(set_id) ? (*palettes)[set_id] : palettes->begin().value();
-    const std::string motif = text_or(*motif_map, id, "sparkle");
-    const std::string png = encode_png(render_card(card, palette, motif));
-    const std::string name = sha256_hex(png) + ".png";
-    if (!write_if_changed(target, png) || !write_if_changed(root / "assets/cards/content" / name, png)) {
-      std::fprintf(stderr, "vaq-gen-card-art: cannot write %s\n", target.c_str());
+    jobs.push_back({card, palette, text_or(*motif_map, text_or(card, "id", ""), "sparkle"), target, ""});
+  }
+  // Each picture depends only on its own card, so drawing them side by side changes no byte.
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> workers;
+  const unsigned count = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+  for (unsigned w = 0; w < count; ++w) {
+    workers.emplace_back([&] {
+      for (std::size_t i = next++; i < jobs.size(); i = next++)
+        jobs[i].png = encode_png(render_card(jobs[i].card, jobs[i].palette, jobs[i].motif));
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  std::set<std::string> produced;
+  std::string stamp;
+  for (const Job& job : jobs) {
+    const std::string name = sha256_hex(job.png) + ".png";
+    if (!write_if_changed(job.target, job.png) || !write_if_changed(root / "assets/cards/content" / name, job.png)) {
+      std::fprintf(stderr, "vaq-gen-card-art: cannot write %s\n", job.target.c_str());
       return 1;
     }
     produced.insert(name);
-    stamp += id + " " + name + "\n";
+    stamp += text_or(job.card, "id", "") + " " + name + "\n";
   }
   // Pictures of earlier art stay out of the packaged copies.
   std::error_code ec;
