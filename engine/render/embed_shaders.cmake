@@ -1,0 +1,11 @@
+# Writes the shader sources into a C++ file: cmake -DOUT=<file> -DSOURCES="a|b" -P embed_shaders.cmake
+string(REPLACE "|" ";" SOURCES "${SOURCES}")
+set(body "// Generated from engine/render/shaders; edit those files instead.\n#include \"engine/render/shader_sources.h\"\n\nnamespace vaq::engine {\n\nconst std::vector<ShaderSource>& shader_sources() {\n    static const std::vector<ShaderSource> sources = {\n")
+foreach(src ${SOURCES})
+  get_filename_component(name ${src} NAME)
+  file(READ ${src} text)
+  string(APPEND body "        {\"${name}\", R\"vaqglsl(${text})vaqglsl\"},\n")
+endforeach()
+string(APPEND body "    };\n    return sources;\n}\n\n}  // namespace vaq::engine\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

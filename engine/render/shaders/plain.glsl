@@ -1,0 +1,1 @@
+vec4 effect(vec4 base) { return base; }
