@@ -78,6 +78,50 @@ class game_state {
 
   // ======================= Card-economy actions =======================
   // (station, shop, collection, workshop, server record: each in its own .cpp file)
+  // Each action runs its pure rule (model/game_rules.h) on the current state and stores the
+  // result with _commit; a refusal or a failed write leaves state and generator as they were.
+
+  // (content_of(game) in model/trial_actions.h gives the model's content to the pure rules.)
+
+  // Station (trial: the day reset applied; server mode: the station as the server sent it).
+  Json station_status() const;
+  std::int64_t pack_price() const;
+  std::string claim_demo_packs();
+  std::string buy_pack(std::int64_t expected_price = -1);
+  std::string open_pack(std::int64_t count = 1);
+  // The card a craft yields; advances rng.
+  std::string inherit_mint(const std::string& id, const Json& materials, std::int64_t bonus = 0);
+
+  // Shop, decomposition, renaming, collecting.
+  std::string buy(const std::string& id);
+  std::string sell(const std::string& id);
+  std::string rename_player(const std::string& name);
+  std::string collect(const std::string& set_id = "0", const std::string& variant = "normal",
+                      const Json& selection = Json::object());
+
+  // Queries, in both modes.
+  std::int64_t count_card(std::string_view id) const;
+  Json foil_options(std::string_view base) const;
+  std::int64_t foil_count(std::string_view base) const;
+  Json card_sets() const;
+  Json card_set(std::string_view set_id) const;
+  std::int64_t collection_count(std::string_view set_id, std::string_view variant = "normal") const;
+  std::int64_t collection_reward(std::string_view set_id, std::string_view variant = "normal") const;
+  // The foil collection snapshot `number` of a set (collection_history::entry).
+  Json collection_entry(const std::string& set_id, std::int64_t number) const;
+
+  // Workshop: refused at once in server mode; otherwise one action at the current second.
+  std::string workshop_action(const std::string& action, const Json& args = Json::object());
+  // Unix seconds for workshop timers: the server's clock in server mode, else the device's.
+  double workshop_clock() const;
+
+  // Every card-economy action by its wire name (model/game_rules.h), for trial mode;
+  // "未知操作。" for any other name.
+  std::string perform(const std::string& action, const Json& args = Json::object());
+
+  // Tests a server game record and adopts it whole; the first error, and nothing changed.
+  std::string apply_server(const Json& data);
+  std::string validate_content_batch(const Json& data);
 
   // ===================== end of card-economy actions ==================
 
