@@ -71,12 +71,12 @@ void Painter::set_effect(const EffectRef& effect) { m_state.effect = effect; }
 std::shared_ptr<const EffectState> Painter::effect_state() {
     const Effect* e = m_state.effect.get();
     if (!e) return nullptr;
-    if (e == m_cached_effect && e->version() == m_cached_version && m_cached_state)
+    if (e == m_cached_effect.get() && e->version() == m_cached_version && m_cached_state)
         return m_cached_state;
     auto s = std::make_shared<EffectState>();
     s->name = e->name();
     s->params = e->params();
-    m_cached_effect = e;
+    m_cached_effect = m_state.effect;
     m_cached_version = e->version();
     m_cached_state = s;
     return s;

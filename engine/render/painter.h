@@ -139,7 +139,7 @@ private:
     Vec2 m_target_size;
     State m_state;
     std::vector<State> m_stack;
-    const Effect* m_cached_effect = nullptr;
+    EffectRef m_cached_effect;  // held, so its address cannot be reused by a new effect
     std::uint64_t m_cached_version = 0;
     std::shared_ptr<const EffectState> m_cached_state;
 };

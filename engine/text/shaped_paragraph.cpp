@@ -34,6 +34,12 @@ bool attaches_to_previous(char32_t cp, hb_unicode_funcs_t* uf) {
            cat == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK;
 }
 
+// A colour (emoji) face also has digits and spaces, but they belong to the text font.
+bool sticky(const Font& font, int face, char32_t cp) {
+    const FontFace& f = *font.faces()[static_cast<std::size_t>(face)];
+    return !f.has_color() && f.has_char(cp);
+}
+
 bool is_hanging_space(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == '\r'; }
 
 std::vector<Char> itemize(std::string_view text, std::size_t start, std::size_t end, const Font& font) {
@@ -48,8 +54,7 @@ std::vector<Char> itemize(std::string_view text, std::size_t start, std::size_t 
         const Char* prev = chars.empty() ? nullptr : &chars.back();
         if (prev && attaches_to_previous(c.cp, uf)) {
             c.face = prev->face;
-        } else if (prev && is_neutral_script(c.script) &&
-                   font.faces()[static_cast<std::size_t>(prev->face)]->has_char(c.cp)) {
+        } else if (prev && is_neutral_script(c.script) && sticky(font, prev->face, c.cp)) {
             // Spaces and punctuation stay in the face around them, so runs do not split.
             c.face = prev->face;
         } else {

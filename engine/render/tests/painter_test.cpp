@@ -67,6 +67,22 @@ TEST(Painter, BatchesUntexturedDrawsWithTexturedOnesAndSplitsOnEffects) {
     EXPECT_EQ(r.stats().effect_batches, 2u);
 }
 
+TEST(Painter, EachEffectKeepsItsOwnParametersEvenWhenMadeAfterAnotherIsFreed) {
+    DrawList list;
+    Painter p(list);
+    auto tex = Texture::from_pixels(RgbaPixels(4, 4));
+    for (int kind = 0; kind < 4; ++kind) {
+        auto foil = Effect::make(effects::CARD_FOIL);
+        foil->set_param("pattern_kind", kind);
+        p.set_effect(foil);
+        p.draw_texture(tex, {0, 0, 10, 10});
+        p.set_effect(nullptr);
+    }
+    ASSERT_EQ(list.batches().size(), 4u);
+    for (int kind = 0; kind < 4; ++kind)
+        EXPECT_EQ(std::get<int>(*list.batches()[kind].effect->param("pattern_kind")), kind);
+}
+
 TEST(Painter, OpacityMultipliesIntoVertexAlpha) {
     DrawList list;
     Painter p(list);

@@ -131,6 +131,12 @@ TEST_F(TextShaperTest, FallbackChainPicksTheFirstFaceWithTheCharacter) {
     EXPECT_EQ(l->lines[0].glyphs[0].face, 0);
     EXPECT_EQ(l->lines[0].glyphs[1].face, 2);
     EXPECT_EQ(l->lines[0].glyphs[2].face, 1);
+
+    // Spaces and digits after an emoji come from the text font, not the emoji font.
+    const TextLayoutRef after = shaper.layout("\U0001F600 1", chain, o);
+    ASSERT_EQ(after->lines[0].glyphs.size(), 3u);
+    EXPECT_EQ(after->lines[0].glyphs[1].face, 0);
+    EXPECT_EQ(after->lines[0].glyphs[2].face, 0);
 }
 
 TEST_F(TextShaperTest, RepeatedLayoutsComeFromTheCache) {
