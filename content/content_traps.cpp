@@ -4,7 +4,7 @@
 #include <regex>
 #include <set>
 
-#include "content/foil_expansion.h"
+#include "model/foil_patterns.h"
 
 namespace vaq::content {
 
@@ -162,7 +162,7 @@ void check_audio(const std::optional<Json>& audio, Problems& out) {
 std::size_t game_record_size(const DataSet& data) {
   if (!data.catalog || !data.catalog->is_object()) return 0;
   Json catalog = *data.catalog;
-  expand_catalog(catalog, data.foil_patterns.value_or(Json::array()));
+  model::FoilPatterns::from_json(data.foil_patterns.value_or(Json::array())).expand(catalog);
   Json inventory = Json::object();
   if (catalog.contains("cards") && catalog["cards"].is_array()) {
     for (Json& card : catalog["cards"]) {
@@ -200,7 +200,7 @@ std::vector<std::string> check_traps(const DataSet& data) {
     const Json& catalog = *data.catalog;
     // Set members are looked up among the expanded cards, as the model does.
     Json expanded = catalog;
-    expand_catalog(expanded, data.foil_patterns.value_or(Json::array()));
+    model::FoilPatterns::from_json(data.foil_patterns.value_or(Json::array())).expand(expanded);
     std::map<std::string, const Json*> cards;
     if (expanded.contains("cards") && expanded["cards"].is_array()) {
       check_cards(catalog["cards"], out);

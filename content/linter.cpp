@@ -1,7 +1,7 @@
 #include "content/linter.h"
 
 #include "content/content_traps.h"
-#include "content/packaged_checks.h"
+#include "content/model_check.h"
 #include "content/resources.h"
 
 namespace vaq::content {
@@ -32,9 +32,10 @@ void check_files(const DataSet& data, const fs::path& root, std::vector<std::str
 
 }  // namespace
 
-LintReport lint(const DataSet& data, const fs::path& resource_dir) {
+LintReport lint(const fs::path& data_dir, const fs::path& resource_dir) {
   LintReport report;
-  if (auto message = check_packaged(data); !message.empty()) report.problems.push_back(message);
+  const DataSet data = DataSet::load(data_dir);
+  if (auto message = model_initialize(data_dir); !message.empty()) report.problems.push_back(message);
   for (auto& problem : check_traps(data)) report.problems.push_back(std::move(problem));
   if (!resource_dir.empty()) check_files(data, resource_dir, report.problems);
   return report;

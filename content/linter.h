@@ -1,5 +1,5 @@
 #pragma once
-// `vaq-content lint`: the model's start-up checks, then the content traps, then the pictures.
+// `vaq-content lint`: the game model's start-up checks, then the content traps, then the files.
 
 #include <filesystem>
 #include <string>
@@ -14,7 +14,8 @@ struct LintReport {
   bool ok() const { return problems.empty(); }
 };
 
-// `resource_dir` empty: the pictures and sounds the data name are not looked for.
-LintReport lint(const DataSet& data, const std::filesystem::path& resource_dir);
+// The model's start-up checks on the files of `data_dir` (its first message), then every content
+// trap; with a `resource_dir`, also the pictures and sounds the data name.
+LintReport lint(const std::filesystem::path& data_dir, const std::filesystem::path& resource_dir);
 
 }  // namespace vaq::content

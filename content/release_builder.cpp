@@ -5,7 +5,7 @@
 #include <set>
 
 #include "content/files.h"
-#include "content/foil_expansion.h"
+#include "model/foil_patterns.h"
 #include "content/resources.h"
 #include "content/sha256.h"
 
@@ -57,7 +57,7 @@ std::string build_release(const DataSet& data, const fs::path& resource_dir, Rel
       !data.foil_patterns || !data.foil_patterns->is_array())
     return "无法读取游戏配置。";
   Json catalog = *data.catalog;
-  expand_catalog(catalog, *data.foil_patterns);
+  model::FoilPatterns::from_json(*data.foil_patterns).expand(catalog);
   if (!catalog.contains("cards") || !catalog["cards"].is_array()) return "卡牌与配方必须是列表。";
   ArtIndex art;
   for (Json& card : catalog["cards"]) {

@@ -51,7 +51,7 @@ int usage() {
 }
 
 int run_lint(const Options& options) {
-  const LintReport report = lint(DataSet::load(options.data_dir), options.res_dir);
+  const LintReport report = lint(options.data_dir, options.res_dir);
   for (const std::string& problem : report.problems) std::printf("%s\n", problem.c_str());
   if (report.ok()) std::printf("content ok: %s\n", options.data_dir.c_str());
   return report.ok() ? 0 : 1;
