@@ -1,0 +1,221 @@
+#include "engine/net/http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "engine/core/clock.h"
+#include "engine/core/task_scheduler.h"
+#include "engine/io/files.h"
+#include "engine/io/tests/temp_dir.h"
+#include "engine/net/tests/pump.h"
+#include "engine/net/tests/test_server.h"
+
+namespace vaq::engine {
+namespace {
+
+using testing::pump_until;
+using testing::TempDir;
+using testing::TestServer;
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  HttpRequest get(const std::string& path) {
+    HttpRequest r;
+    r.url = server.http_url(path);
+    r.allow_plain_http = true;
+    r.timeout_seconds = 10;
+    return r;
+  }
+  HttpResponse run(HttpRequest r) {
+    HttpExchange ex = client.start(std::move(r));
+    EXPECT_TRUE(pump_until([&] { client.poll(); }, [&] { return ex.done(); }));
+    return ex.response();
+  }
+
+  TestServer server;
+  HttpClient client;
+};
+
+TEST_F(HttpClientTest, GetAndPostCarryStatusHeadersAndBody) {
+  auto hello = run(get("/hello"));
+  ASSERT_TRUE(hello.ok()) << hello.error;
+  EXPECT_EQ(hello.status, 200);
+  EXPECT_EQ(hello.body, "hello");
+  EXPECT_EQ(hello.header("content-type"), "text/plain");
+
+  HttpRequest post = get("/echo");
+  post.method = "POST";
+  post.headers = {"X-Test: \xe8\xae\xb0 value", "Content-Type: application/json"};
+  post.body = "{\"a\":1}";
+  auto echo = run(post);
+  ASSERT_TRUE(echo.ok()) << echo.error;
+  EXPECT_EQ(echo.body, "POST\n\xe8\xae\xb0 value\n{\"a\":1}");
+  EXPECT_EQ(echo.header("X-Reply"), "yes");
+
+  // A reply with an error status is still a completed exchange.
+  auto missing = run(get("/status?code=426"));
+  EXPECT_TRUE(missing.ok());
+  EXPECT_EQ(missing.status, 426);
+  EXPECT_EQ(missing.body, "status 426");
+}
+
+TEST_F(HttpClientTest, RefusedBeforeSendingAnything) {
+  HttpRequest plain = get("/hello");
+  plain.allow_plain_http = false;
+  const std::pair<const char*, HttpRequest> cases[] = {
+      {"plain http not allowed", plain},
+      {"other scheme", HttpRequest{"GET", "file:///etc/passwd"}},
+      {"no scheme", HttpRequest{"GET", "127.0.0.1/hello"}},
+      {"header injection", [&] { auto r = get("/hello"); r.headers = {"X: a\r\nY: b"}; return r; }()},
+  };
+  for (const auto& [name, request] : cases) {
+    HttpExchange ex = client.start(request);
+    EXPECT_TRUE(ex.done()) << name;
+    EXPECT_EQ(ex.response().code, HttpResultCode::invalid_request) << name;
+  }
+  EXPECT_EQ(client.active(), 0u);
+  EXPECT_EQ(server.connections(), 0);
+}
+
+TEST_F(HttpClientTest, BadServersEndInTheirOwnCodes) {
+  struct Case { const char* path; std::int64_t limit; double timeout; HttpResultCode code; int status; };
+  const Case cases[] = {
+      {"/redirect", 1 << 20, 10, HttpResultCode::redirect_refused, 302},
+      {"/bytes?n=10485760", 2097152, 10, HttpResultCode::body_too_large, 200},
+      {"/chunked?n=3000000", 2097152, 10, HttpResultCode::body_too_large, 200},
+      {"/bytes?n=2097152", 2097152, 10, HttpResultCode::ok, 200},
+      {"/stall", 1 << 20, 0.3, HttpResultCode::timeout, 0},
+      {"/drop", 1 << 20, 10, HttpResultCode::connection_error, 0},
+      {"/garbage", 1 << 20, 10, HttpResultCode::connection_error, 0},
+  };
+  for (const auto& c : cases) {
+    HttpRequest r = get(c.path);
+    r.max_body_bytes = c.limit;
+    r.timeout_seconds = c.timeout;
+    auto res = run(r);
+    EXPECT_EQ(res.code, c.code) << c.path << ": " << res.error;
+    EXPECT_EQ(res.status, c.status) << c.path;
+    if (!res.ok() && c.code != HttpResultCode::redirect_refused) EXPECT_TRUE(res.body.empty()) << c.path;
+  }
+}
+
+TEST_F(HttpClientTest, ClosedPortsAndTlsMismatchFail) {
+  int closed_port = 0;
+  {
+    TestServer gone;
+    closed_port = gone.port();
+  }
+  HttpRequest refused;
+  refused.url = "http://127.0.0.1:" + std::to_string(closed_port) + "/";
+  refused.allow_plain_http = true;
+  EXPECT_EQ(run(refused).code, HttpResultCode::cant_connect);
+  // TLS towards a plain HTTP server fails in the handshake.
+  HttpRequest tls;
+  tls.url = "https://127.0.0.1:" + std::to_string(server.port()) + "/hello";
+  tls.timeout_seconds = 5;
+  EXPECT_EQ(run(tls).code, HttpResultCode::tls_error);
+}
+
+TEST_F(HttpClientTest, BodiesStreamIntoAFileThatFailuresRemove) {
+  TempDir dir;
+  HttpRequest r = get("/bytes?n=300000");
+  r.body_file = dir.file("art.bin.part");
+  r.max_body_bytes = 8388608;
+  auto res = run(r);
+  ASSERT_TRUE(res.ok()) << res.error;
+  EXPECT_TRUE(res.body.empty());
+  EXPECT_EQ(Files::length(r.body_file), 300000);
+
+  HttpRequest big = get("/chunked?n=500000");
+  big.body_file = dir.file("big.part");
+  big.max_body_bytes = 100000;
+  EXPECT_EQ(run(big).code, HttpResultCode::body_too_large);
+  EXPECT_FALSE(Files::exists(big.body_file));
+
+  HttpRequest nowhere = get("/hello");
+  nowhere.body_file = dir.file("no/such/folder/x.part");
+  EXPECT_EQ(client.start(nowhere).response().code, HttpResultCode::write_failed);
+}
+
+TEST_F(HttpClientTest, CancelEndsAtOnceAndRemovesThePartFile) {
+  TempDir dir;
+  HttpRequest r = get("/stall");
+  r.body_file = dir.file("x.part");
+  HttpExchange ex = client.start(r);
+  for (int i = 0; i < 20; ++i) client.poll();
+  EXPECT_FALSE(ex.done());
+  ex.cancel();
+  EXPECT_TRUE(ex.done());
+  EXPECT_EQ(ex.response().code, HttpResultCode::cancelled);
+  EXPECT_EQ(client.active(), 0u);
+  EXPECT_FALSE(Files::exists(r.body_file));
+  ex.cancel();  // a second cancel changes nothing
+  EXPECT_EQ(ex.response().code, HttpResultCode::cancelled);
+}
+
+TEST_F(HttpClientTest, SeveralExchangesRunAtOnce) {
+  std::vector<HttpExchange> all;
+  for (int i = 0; i < 4; ++i) all.push_back(client.start(get("/slow?ms=200")));
+  all.push_back(client.start(get("/hello")));
+  EXPECT_EQ(client.active(), 5u);
+  ASSERT_TRUE(pump_until([&] { client.poll(); }, [&] {
+    for (auto& e : all)
+      if (!e.done()) return false;
+    return true;
+  }));
+  for (auto& e : all) EXPECT_TRUE(e.response().ok()) << e.response().error;
+  // Four slow answers in flight together need four connections.
+  EXPECT_GE(server.connections(), 4);
+}
+
+class HttpTaskTest : public HttpClientTest {
+ protected:
+  FakeClock clock;
+  TaskScheduler scheduler{clock};
+};
+
+TEST_F(HttpTaskTest, FetchResumesTheTaskWithTheReply) {
+  std::optional<HttpResponse> got;
+  auto task = [&]() -> Task<void> { got = co_await client.fetch(get("/hello")); };
+  scheduler.spawn(task());
+  ASSERT_TRUE(pump_until([&] { scheduler.tick(); }, [&] { return got.has_value(); }));
+  EXPECT_TRUE(got->ok());
+  EXPECT_EQ(got->body, "hello");
+}
+
+TEST_F(HttpTaskTest, WaitLimitOnTheSchedulerClockCancelsTheExchange) {
+  std::optional<HttpResponse> got;
+  auto task = [&]() -> Task<void> { got = co_await client.wait(client.start(get("/stall")), 17.0); };
+  scheduler.spawn(task());
+  for (int i = 0; i < 5; ++i) scheduler.tick();
+  EXPECT_FALSE(got.has_value());
+  clock.advance_seconds(16.9);
+  scheduler.tick();
+  EXPECT_FALSE(got.has_value());
+  clock.advance_seconds(0.2);
+  scheduler.tick();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->code, HttpResultCode::no_completion);
+  EXPECT_EQ(client.active(), 0u);
+}
+
+TEST_F(HttpTaskTest, ADroppedTaskCancelsItsExchange) {
+  auto owner = std::make_shared<int>(1);
+  bool finished = false;
+  auto task = [&]() -> Task<void> {
+    co_await client.fetch(get("/stall"));
+    finished = true;
+  };
+  scheduler.spawn(task(), owner);
+  scheduler.tick();
+  EXPECT_EQ(client.active(), 1u);
+  owner.reset();
+  scheduler.tick();
+  EXPECT_EQ(client.active(), 0u);
+  EXPECT_FALSE(finished);
+}
+
+}  // namespace
+}  // namespace vaq::engine
