@@ -60,9 +60,11 @@ GlRenderer::GlRenderer(GlContext& context) : m_context(context) {
     glSamplerParameteri(m_samplers[SAMPLER_MIPMAP], GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glSamplerParameteri(m_samplers[SAMPLER_MIPMAP], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     m_white = Texture::from_pixels(RgbaPixels(1, 1, Color::white()));
+    Texture::add_release_sink(&m_released);
 }
 
 GlRenderer::~GlRenderer() {
+    Texture::remove_release_sink(&m_released);
     m_context.make_current();
     for (auto& [id, t] : m_textures) {
         if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
@@ -76,7 +78,9 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::release_freed() {
-    for (std::uint64_t id : Texture::take_released_ids()) {
+    std::vector<std::uint64_t> released;
+    released.swap(m_released);
+    for (std::uint64_t id : released) {
         auto it = m_textures.find(id);
         if (it == m_textures.end()) continue;
         if (it->second.framebuffer) glDeleteFramebuffers(1, &it->second.framebuffer);

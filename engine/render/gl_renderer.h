@@ -55,6 +55,7 @@ private:
     unsigned m_samplers[3] = {0, 0, 0};  // linear, nearest, linear with mipmaps
     TextureRef m_white;
     std::unordered_map<std::uint64_t, GpuTexture> m_textures;
+    std::vector<std::uint64_t> m_released;
     std::unordered_map<std::string, GlProgram> m_programs;
     std::unordered_map<std::string, bool> m_failed_programs;
     float m_time = 0.0f;

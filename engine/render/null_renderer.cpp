@@ -9,7 +9,6 @@ void NullRenderer::render(const DrawList& list, const TextureRef&, Vec2, Color) 
     m_stats.indices += list.indices().size();
     for (const DrawBatch& b : list.batches())
         if (b.effect) ++m_stats.effect_batches;
-    Texture::take_released_ids();
 }
 
 }  // namespace vaq::engine

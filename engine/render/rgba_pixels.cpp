@@ -20,6 +20,12 @@ RgbaPixels::RgbaPixels(int w, int h, Color fill) : width(std::max(w, 0)), height
     for (std::size_t i = 0; i < data.size(); i += 4) std::copy(px, px + 4, data.begin() + i);
 }
 
+RgbaPixels::RgbaPixels(int w, int h, const std::uint8_t* rgba) : width(std::max(w, 0)), height(std::max(h, 0)) {
+    const std::size_t n = static_cast<std::size_t>(width) * height * 4;
+    if (rgba) data.assign(rgba, rgba + n);
+    else data.resize(n);
+}
+
 Color RgbaPixels::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color::transparent();
     const std::uint8_t* p = row(y) + x * 4;

@@ -16,6 +16,8 @@ struct RgbaPixels {
 
     RgbaPixels() = default;
     RgbaPixels(int w, int h, Color fill = Color::transparent());
+    // A copy of w x h pixels of straight RGBA at data (rows of w * 4 bytes).
+    RgbaPixels(int w, int h, const std::uint8_t* rgba);
 
     bool empty() const { return width <= 0 || height <= 0; }
     Color pixel(int x, int y) const;

@@ -6,9 +6,9 @@ namespace vaq::engine {
 
 namespace {
 std::uint64_t g_next_id = 1;
-std::vector<std::uint64_t>& released() {
-    static std::vector<std::uint64_t> ids;
-    return ids;
+std::vector<std::vector<std::uint64_t>*>& sinks() {
+    static std::vector<std::vector<std::uint64_t>*> all;
+    return all;
 }
 }  // namespace
 
@@ -18,7 +18,9 @@ Texture::Texture(int w, int h, bool render_target)
     m_dirty = {0, 0, m_width, m_height};
 }
 
-Texture::~Texture() { released().push_back(m_id); }
+Texture::~Texture() {
+    for (auto* sink : sinks()) sink->push_back(m_id);
+}
 
 TextureRef Texture::from_pixels(RgbaPixels pixels, TextureFilter filter) {
     if (pixels.empty()) pixels = RgbaPixels(1, 1);
@@ -63,10 +65,8 @@ Texture::DirtyArea Texture::take_dirty() {
     return d;
 }
 
-std::vector<std::uint64_t> Texture::take_released_ids() {
-    std::vector<std::uint64_t> out;
-    out.swap(released());
-    return out;
-}
+void Texture::add_release_sink(std::vector<std::uint64_t>* sink) { sinks().push_back(sink); }
+
+void Texture::remove_release_sink(std::vector<std::uint64_t>* sink) { std::erase(sinks(), sink); }
 
 }  // namespace vaq::engine

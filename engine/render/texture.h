@@ -56,8 +56,10 @@ public:
     };
     DirtyArea take_dirty();
 
-    // Ids of textures destroyed since the last call, so a backend can free what it uploaded.
-    static std::vector<std::uint64_t> take_released_ids();
+    // Backends that upload textures register a list that collects the ids of textures destroyed
+    // from then on, so each can free what it uploaded.
+    static void add_release_sink(std::vector<std::uint64_t>* sink);
+    static void remove_release_sink(std::vector<std::uint64_t>* sink);
 
 private:
     Texture(int w, int h, bool render_target);

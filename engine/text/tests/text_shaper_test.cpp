@@ -64,6 +64,55 @@ TEST_F(TextShaperTest, NeverBreaksInsideAJoinedNumberAndUnit) {
               "2\u2060\u00A0\u2060张");
 }
 
+TEST_F(TextShaperTest, LatinWordInsideHanMovesToTheNextLineWhole) {
+    TextOptions o;
+    o.size = 20;
+    o.wrap = TextWrap::Smart;
+    const float card = shaper.measure("card", cjk(), o).size.x;
+    o.width = 40 + card * 0.6f;  // "获得" and part of "card" would fit
+    const std::string text = "获得card奖励";
+    const TextLayoutRef l = shaper.layout(text, cjk(), o);
+    ASSERT_GE(l->lines.size(), 2u);
+    EXPECT_EQ(text.substr(l->lines[0].byte_start, l->lines[0].byte_end - l->lines[0].byte_start), "获得");
+    EXPECT_EQ(text.substr(l->lines[1].byte_start, 4), "card");
+}
+
+TEST_F(TextShaperTest, LineFeedsStartNewLinesAndEmptyTextHasOneLine) {
+    TextOptions o;
+    o.size = 20;
+    EXPECT_EQ(shaper.measure("一\n二\n\n三", cjk(), o).line_count, 4);
+    const TextMetrics empty = shaper.measure("", cjk(), o);
+    EXPECT_EQ(empty.line_count, 1);
+    EXPECT_EQ(empty.size.x, 0.0f);
+    EXPECT_FLOAT_EQ(empty.size.y, TextShaper::line_height(cjk(), 20));
+}
+
+TEST_F(TextShaperTest, MissingFontFileGivesAnInvalidFontThatStillMeasures) {
+    const Font none = Font::from_file("/no/such/font.ttf");
+    EXPECT_FALSE(none.valid());
+    TextOptions o;
+    o.size = 20;
+    const TextMetrics m = shaper.measure("记忆", none, o);
+    EXPECT_EQ(m.size.x, 0.0f);
+    EXPECT_GT(m.size.y, 0.0f);
+}
+
+TEST_F(TextShaperTest, FaceScaleAppliesOnlyWithinItsSizeRange) {
+    FaceOptions big;
+    big.face_index = 2;
+    big.scale = 1.25f;
+    big.scale_min_size = 16;
+    big.scale_max_size = 64;
+    const Font scaled = Font::from_file(CJK_FONT, big);
+    TextOptions o;
+    o.size = 20;
+    EXPECT_NEAR(shaper.measure("记", scaled, o).size.x, 25.0f, 0.3f);
+    o.size = 10;
+    EXPECT_NEAR(shaper.measure("记", scaled, o).size.x, 10.0f, 0.3f);
+    o.size = 80;
+    EXPECT_NEAR(shaper.measure("记", scaled, o).size.x, 80.0f, 0.3f);
+}
+
 TEST_F(TextShaperTest, SmartWrapCutsAWordThatAloneIsTooWide) {
     TextOptions o;
     o.size = 20;
