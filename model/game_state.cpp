@@ -41,9 +41,13 @@ std::string game_state::initialize(const std::string& path) {
   return {};
 }
 
+std::string game_state::initialize() {
+  return initialize(m_deps.data_dir + "/" + TRIAL_SAVE_FILE);
+}
+
 std::string game_state::load_packaged_data() {
   const std::string& root = m_deps.resource_root;
-  Foils = FoilPatterns::load(store(), root);
+  Foils = m_deps.foil_patterns ? *m_deps.foil_patterns : FoilPatterns::load(store(), root);
   auto catalog_file = read_object(store(), root, CATALOG_FILE);
   auto economy_file = read_object(store(), root, ECONOMY_FILE);
   if (catalog_file) catalog = std::move(*catalog_file);

@@ -27,7 +27,14 @@ struct ModelDeps {
   SeedSource* seeds = nullptr;
   // Root of the packaged files: "data/catalog.json" etc. are read below it.
   std::string resource_root;
+  // The per-user data folder; initialize() without a path uses its "progress.json".
+  std::string data_dir;
+  // The foil pattern list to use instead of root/data/foil_patterns.json (the server passes the
+  // published content release's list).
+  std::optional<FoilPatterns> foil_patterns;
 };
+
+inline constexpr const char* TRIAL_SAVE_FILE = "progress.json";
 
 class game_state {
  public:
@@ -37,6 +44,8 @@ class game_state {
   // or the message of the first defect of the packaged data. An unusable save is no error: it
   // shows in `notice` and `writable`.
   std::string initialize(const std::string& path);
+  // The same with the trial save in the data folder.
+  std::string initialize();
 
   // A new player state for the loaded catalog and economy.
   Json fresh_state() const;

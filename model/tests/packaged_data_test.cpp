@@ -237,3 +237,23 @@ TEST(PackagedData, TheRealPackagedDataPasses) {
 
 }  // namespace
 }  // namespace vaq::model
+
+namespace vaq::model {
+namespace {
+
+TEST_F(PackagedDataTest, AnInjectedPatternListReplacesThePackagedOne) {
+  data.write_to(root());
+  ModelDeps deps{&store, &clock, &seeds, root()};
+  deps.foil_patterns = FoilPatterns::from_json(Json::array({{{"id", "rainbow"}}, {{"id", "gold"}}}));
+  deps.data_dir = dir.path();
+  game_state game(deps);
+  ASSERT_EQ(game.initialize(), "");
+  EXPECT_EQ(game.save_path, dir / "progress.json");
+  EXPECT_EQ(game.cards.size(), 15u);  // 5 cards, rainbow and gold
+  EXPECT_TRUE(game.cards.contains("foil:gold:c1"));
+  EXPECT_FALSE(game.cards.contains("foil:star:c1"));
+  EXPECT_EQ(game.Foils.base_id("foil:gold:c2"), "c2");
+}
+
+}  // namespace
+}  // namespace vaq::model
