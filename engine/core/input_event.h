@@ -108,8 +108,15 @@ struct WindowFocusEvent {
     bool focused = true;
 };
 
+// Two fingers moving apart or together: made by the gui's input router from touch events.
+struct PinchEvent {
+    Vec2 center;
+    float factor = 1.0f;  // distance now ÷ distance at the previous pinch step
+    Vec2 pan;             // movement of the centre since the previous step
+};
+
 using InputEvent = std::variant<MouseButtonEvent, MouseMotionEvent, MouseWheelEvent, TouchEvent,
                                 TouchDragEvent, KeyEvent, TextInputEvent, ImeCompositionEvent,
-                                WindowFocusEvent>;
+                                WindowFocusEvent, PinchEvent>;
 
 }  // namespace vaq::engine

@@ -18,6 +18,8 @@
 
 namespace vaq::engine {
 
+class GuiRoot;
+
 enum class FramePhase { Input, Process, Layout, Draw };
 
 enum class PlatformFamily { Desktop, Android };
@@ -76,6 +78,10 @@ public:
     void flush_frees();
     void flush_deferred();
 
+    // The gui layer attached to this tree (set by GuiRoot itself).
+    GuiRoot* gui() const { return m_gui; }
+    void set_gui(GuiRoot* gui) { m_gui = gui; }
+
     // --- Global events ---
     Signal<Node&> node_added;
     Signal<Node&> node_removed;
@@ -107,6 +113,7 @@ private:
     double m_delta = 0.0;
     bool m_in_frame = false;
     bool m_quit = false;
+    GuiRoot* m_gui = nullptr;
 };
 
 }  // namespace vaq::engine

@@ -1,0 +1,246 @@
+#include "engine/gui/gui_root.h"
+
+#include <algorithm>
+
+#include "engine/render/painter.h"
+
+namespace vaq::engine {
+
+namespace {
+constexpr int POPUP_LAYER = 1000;
+}  // namespace
+
+GuiRoot::GuiRoot(SceneTree& tree) : m_tree(tree), m_router(*this) {
+    m_tree.set_gui(this);
+    m_tree.set_input_handler([this](const InputEvent& e) { m_router.handle(e); });
+    m_layout_hook = m_tree.add_hook(FramePhase::Layout, [this](double) { layout(); });
+    m_draw_hook = m_tree.add_hook(FramePhase::Draw, [this](double) { draw_frame(); });
+    m_process_hook = m_tree.add_hook(FramePhase::Process, [this](double) { prune_popups(); });
+    m_tree.window_resized.connect([this](Vec2) {
+        for (const Layer& layer : layers())
+            for (const auto& child : layer.node->children())
+                if (auto* c = dynamic_cast<Control*>(child.get())) c->queue_layout();
+    });
+}
+
+GuiRoot::~GuiRoot() {
+    m_tree.remove_hook(FramePhase::Layout, m_layout_hook);
+    m_tree.remove_hook(FramePhase::Draw, m_draw_hook);
+    m_tree.remove_hook(FramePhase::Process, m_process_hook);
+    m_tree.set_input_handler(nullptr);
+    if (m_tree.gui() == this) m_tree.set_gui(nullptr);
+}
+
+// --- Layers ---
+
+std::vector<GuiRoot::Layer> GuiRoot::layers() const {
+    std::vector<Layer> out;
+    out.push_back({0, &m_tree.root(), {}});
+    m_tree.root().walk([&](Node& n) {
+        if (!n.visible()) return false;
+        if (auto* layer = dynamic_cast<CanvasLayer*>(&n)) out.push_back({layer->layer(), layer, layer->offset()});
+        return true;
+    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Layer& a, const Layer& b) { return a.number < b.number; });
+    return out;
+}
+
+CanvasLayer& GuiRoot::popup_layer() {
+    if (CanvasLayer* layer = m_popup_layer.get()) return *layer;
+    auto& layer = m_tree.root().add<CanvasLayer>(POPUP_LAYER);
+    layer.set_name("PopupLayer");
+    m_popup_layer = Weak<CanvasLayer>(&layer);
+    return layer;
+}
+
+// --- Layout ---
+
+void GuiRoot::layout() {
+    const Vec2 window = m_tree.window_size();
+    // Layout may change minimum sizes (wrapped text gets its width); a second pass settles it.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Layer& layer : layers()) layout_node(*layer.node, window);
+}
+
+void GuiRoot::layout_node(Node& node, Vec2 area) {
+    for (std::size_t i = 0; i < node.child_count(); ++i) {
+        Node* child = node.child(i);
+        if (!child->visible() || dynamic_cast<CanvasLayer*>(child)) continue;
+        if (auto* c = dynamic_cast<Control*>(child)) {
+            c->apply_anchors_from_root(area);
+            c->layout_if_needed();
+        } else {
+            layout_node(*child, area);
+        }
+    }
+}
+
+// --- Painting ---
+
+void GuiRoot::paint(Painter& painter) {
+    for (const Layer& layer : layers()) {
+        Painter::Scope scope(painter);
+        painter.translate(layer.offset);
+        paint_node(*layer.node, painter);
+    }
+}
+
+void GuiRoot::paint_node(Node& node, Painter& painter) {
+    std::vector<Control*> controls;
+    for (std::size_t i = 0; i < node.child_count(); ++i) {
+        Node* child = node.child(i);
+        if (!child->visible() || dynamic_cast<CanvasLayer*>(child)) continue;
+        if (auto* c = dynamic_cast<Control*>(child)) {
+            controls.push_back(c);
+        } else {
+            paint_node(*child, painter);
+        }
+    }
+    std::stable_sort(controls.begin(), controls.end(),
+                     [](const Control* a, const Control* b) { return a->z_index() < b->z_index(); });
+    for (Control* c : controls) c->paint(painter, Color::white());
+}
+
+void GuiRoot::set_renderer(Renderer* renderer, Color clear) {
+    m_renderer = renderer;
+    m_clear = clear;
+}
+
+void GuiRoot::draw_frame() {
+    if (!m_renderer) return;
+    m_draw_list.clear();
+    const Vec2 size = m_renderer->output_size();
+    Painter painter(m_draw_list, size);
+    const Vec2 window = m_tree.window_size();
+    if (window.x > 0 && window.y > 0 && size != window) painter.scale(size / window);
+    paint(painter);
+    m_renderer->render(m_draw_list, {}, size, m_clear);
+    m_renderer->present();
+}
+
+// --- Hit tests ---
+
+Control* GuiRoot::control_at(Vec2 window_point) const {
+    const auto all = layers();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (Control* hit = hit_node(*it->node, window_point - it->offset)) return hit;
+    }
+    return nullptr;
+}
+
+Control* GuiRoot::hit_node(Node& node, Vec2 point) const {
+    auto* control = dynamic_cast<Control*>(&node);
+    Vec2 local = point;
+    if (control) {
+        local = control->transform().inverse().apply(point);
+        if (control->clip_contents() && !control->has_point(local)) return nullptr;
+    }
+    std::vector<Node*> kids;
+    for (std::size_t i = 0; i < node.child_count(); ++i) {
+        Node* child = node.child(i);
+        if (child->visible() && !dynamic_cast<CanvasLayer*>(child)) kids.push_back(child);
+    }
+    std::stable_sort(kids.begin(), kids.end(), [](Node* a, Node* b) {
+        auto* ca = dynamic_cast<Control*>(a);
+        auto* cb = dynamic_cast<Control*>(b);
+        return (ca ? ca->z_index() : 0) < (cb ? cb->z_index() : 0);
+    });
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (Control* hit = hit_node(**it, local)) return hit;
+    if (control && control->mouse_filter() != MouseFilter::Ignore &&
+        control->has_point(local))
+        return control;
+    return nullptr;
+}
+
+// --- Focus ---
+
+void GuiRoot::set_focus(Control* control) {
+    if (control && !control->can_take_focus()) return;
+    Control* old = m_focus.get();
+    if (old == control) return;
+    m_focus = Weak<Control>(control);
+    if (old) old->notify_focus(false);
+    if (control && m_focus.get() == control) control->notify_focus(true);
+    focus_changed.emit(m_focus.get());
+}
+
+void GuiRoot::collect_focusable(Node& node, std::vector<Control*>& out) const {
+    for (std::size_t i = 0; i < node.child_count(); ++i) {
+        Node* child = node.child(i);
+        if (!child->visible() || dynamic_cast<CanvasLayer*>(child)) continue;
+        auto* c = dynamic_cast<Control*>(child);
+        if (c && c->focus_mode() == FocusMode::All && c->can_take_focus()) out.push_back(c);
+        collect_focusable(*child, out);
+    }
+}
+
+void GuiRoot::focus_next(bool backwards) {
+    const auto all = layers();
+    std::vector<Control*> focusable;
+    for (auto it = all.rbegin(); it != all.rend() && focusable.empty(); ++it)
+        collect_focusable(*it->node, focusable);
+    if (focusable.empty()) return;
+    auto at = std::find(focusable.begin(), focusable.end(), m_focus.get());
+    std::size_t index = 0;
+    if (at != focusable.end()) {
+        const std::size_t i = static_cast<std::size_t>(at - focusable.begin());
+        const std::size_t n = focusable.size();
+        index = backwards ? (i + n - 1) % n : (i + 1) % n;
+    } else if (backwards) {
+        index = focusable.size() - 1;
+    }
+    set_focus(focusable[index]);
+}
+
+// --- Popups ---
+
+void GuiRoot::open_popup(Control& popup, std::function<void()> on_close) {
+    close_popup(popup);
+    m_router.cancel_pointer();
+    m_popups.push_back({Weak<Control>(&popup), std::move(on_close)});
+}
+
+void GuiRoot::close_popup(Control& popup) {
+    for (auto it = m_popups.begin(); it != m_popups.end(); ++it) {
+        if (it->popup.get() == &popup) {
+            auto on_close = std::move(it->on_close);
+            m_popups.erase(it);
+            if (on_close) on_close();
+            return;
+        }
+    }
+}
+
+void GuiRoot::close_all_popups() {
+    while (Control* p = top_popup()) close_popup(*p);
+}
+
+Control* GuiRoot::top_popup() const {
+    for (auto it = m_popups.rbegin(); it != m_popups.rend(); ++it)
+        if (Control* p = it->popup.get(); p && p->is_visible_in_tree() && !p->is_queued_for_deletion())
+            return p;
+    return nullptr;
+}
+
+void GuiRoot::prune_popups() {
+    std::erase_if(m_popups, [](const OpenPopup& p) {
+        return !p.popup || p.popup->is_queued_for_deletion();
+    });
+}
+
+CursorShape GuiRoot::cursor_shape() const {
+    Control* c = m_router.hovered();
+    return c ? c->cursor_shape() : CursorShape::Arrow;
+}
+
+void GuiRoot::forget(Control& control) {
+    if (m_focus.get() == &control) {
+        m_focus.reset();
+        control.notify_focus(false);
+        focus_changed.emit(nullptr);
+    }
+}
+
+}  // namespace vaq::engine

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "engine/gui/button.h"
+#include "engine/gui/line_edit.h"
+#include "engine/gui/tests/gui_fixture.h"
+
+namespace vaq::engine {
+namespace {
+
+struct Focus : test::GuiFixture, ::testing::Test {};
+
+TEST_F(Focus, TabCyclesFocusableControlsAndSkipsDisabledOnes) {
+    auto& a = tree.root().add<Button>("a");
+    auto& b = tree.root().add<Button>("b");
+    auto& c = tree.root().add<LineEdit>();
+    auto& label_like = tree.root().add<Control>();  // no focus mode
+    (void)label_like;
+    b.set_disabled(true);
+    key(Key::Tab);
+    EXPECT_EQ(gui.focus_owner(), &a);
+    key(Key::Tab);
+    EXPECT_EQ(gui.focus_owner(), &c);
+    key(Key::Tab);
+    EXPECT_EQ(gui.focus_owner(), &a);
+    key(Key::Tab, {.shift = true});
+    EXPECT_EQ(gui.focus_owner(), &c);
+}
+
+TEST_F(Focus, AcceptKeysPressTheFocusedButtonButRepeatsDoNot) {
+    auto& b = tree.root().add<Button>("ok");
+    int count = 0;
+    b.pressed.connect([&] { ++count; });
+    b.grab_focus();
+    for (Key k : {Key::Enter, Key::KeypadEnter, Key::Space}) key(k);
+    EXPECT_EQ(count, 3);
+    send(KeyEvent{Key::Enter, true, false, {}});
+    send(KeyEvent{Key::Enter, true, true, {}});  // held down: the system repeats
+    send(KeyEvent{Key::Enter, false, false, {}});
+    EXPECT_EQ(count, 4);
+}
+
+TEST_F(Focus, UnacceptedKeysReachTheUnhandledSignal) {
+    auto& field = tree.root().add<LineEdit>();
+    field.grab_focus();
+    std::vector<Key> unhandled;
+    gui.input().unhandled_key.connect([&](const KeyEvent& k) {
+        if (k.pressed) unhandled.push_back(k.key);
+    });
+    key(Key::Escape);
+    key(Key::Left);  // the field moves its caret
+    EXPECT_EQ(unhandled, std::vector<Key>{Key::Escape});
+}
+
+TEST_F(Focus, PressingOutsideAFieldTakesItsFocusAway) {
+    auto& field = tree.root().add<LineEdit>();
+    field.set_rect({0, 0, 200, 30});
+    click({10, 10});
+    EXPECT_TRUE(field.has_focus());
+    click({400, 400});
+    EXPECT_FALSE(field.has_focus());
+}
+
+TEST_F(Focus, FocusLeavesAControlThatIsHiddenOrFreed) {
+    auto& b = tree.root().add<Button>("x");
+    b.grab_focus();
+    b.hide();
+    EXPECT_EQ(gui.focus_owner(), nullptr);
+    b.show();
+    b.grab_focus();
+    b.queue_free();
+    frame();
+    EXPECT_EQ(gui.focus_owner(), nullptr);
+}
+
+TEST_F(Focus, LineEditTypingLimitsSecretsSubmitsAndComposes) {
+    auto& field = tree.root().add<LineEdit>();
+    field.set_max_length(4);
+    std::vector<std::string> changes, submitted;
+    field.text_changed.connect([&](const std::string& t) { changes.push_back(t); });
+    field.text_submitted.connect([&](const std::string& t) { submitted.push_back(t); });
+    field.grab_focus();
+    type("记忆");
+    type("碎片多");  // only two more characters fit
+    EXPECT_EQ(field.text(), "记忆碎片");
+    key(Key::Backspace);
+    EXPECT_EQ(field.text(), "记忆碎");
+    send(ImeCompositionEvent{"ka", 2, 0});
+    EXPECT_EQ(field.display_text(), "记忆碎ka");
+    key(Key::Enter);  // the IME owns Enter while composing
+    EXPECT_TRUE(submitted.empty());
+    send(ImeCompositionEvent{"", 0, 0});
+    type("卡");
+    key(Key::KeypadEnter);
+    EXPECT_EQ(submitted, std::vector<std::string>{"记忆碎卡"});
+    EXPECT_EQ(changes.size(), 4u);
+    field.set_secret(true);
+    EXPECT_EQ(field.display_text(), "\u2022\u2022\u2022\u2022");
+    field.set_text("ab");  // from code: no signal
+    EXPECT_EQ(changes.size(), 4u);
+    key(Key::A, {.ctrl = true});
+    EXPECT_EQ(field.selected_text(), "ab");
+    type("z");
+    EXPECT_EQ(field.text(), "z");
+}
+
+TEST_F(Focus, ReadOnlyFieldIgnoresTyping) {
+    auto& field = tree.root().add<LineEdit>();
+    field.set_text("固定");
+    field.set_editable(false);
+    field.grab_focus();
+    type("x");
+    key(Key::Backspace);
+    EXPECT_EQ(field.text(), "固定");
+}
+
+}  // namespace
+}  // namespace vaq::engine
