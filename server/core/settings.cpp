@@ -1,0 +1,161 @@
+#include "server/core/settings.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "server/core/crypto.h"
+
+namespace vaq::server {
+namespace fs = std::filesystem;
+
+namespace {
+
+template <typename T>
+void take(const Json& j, const char* key, T& into)
+{
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return;
+    into = it->get<T>();
+}
+
+bool read_file(const fs::path& p, std::string& out)
+{
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+bool write_private_file(const fs::path& p, const std::string& text)
+{
+    fs::path tmp = p;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << text;
+        if (!out.flush()) return false;
+    }
+    ::chmod(tmp.c_str(), 0600);
+    std::error_code ec;
+    fs::rename(tmp, p, ec);
+    return !ec;
+}
+
+}  // namespace
+
+Settings Settings::from_json(const Json& j)
+{
+    Settings s;
+    take(j, "listen", s.listen);
+    take(j, "public_url", s.public_url);
+    take(j, "publishable_key", s.publishable_key);
+    take(j, "threads", s.threads);
+    take(j, "access_token_seconds", s.access_token_seconds);
+    take(j, "refresh_grace_seconds", s.refresh_grace_seconds);
+    take(j, "argon2_opslimit", s.argon2_opslimit);
+    take(j, "argon2_memlimit", s.argon2_memlimit);
+    take(j, "require_email_confirmation", s.require_email_confirmation);
+    take(j, "min_password_length", s.min_password_length);
+    take(j, "auth_rate_limit", s.auth_rate_limit);
+    take(j, "auth_rate_window_seconds", s.auth_rate_window_seconds);
+    take(j, "request_timeout_ms", s.request_timeout_ms);
+    take(j, "max_body_bytes", s.max_body_bytes);
+    take(j, "rpc_body_bytes", s.rpc_body_bytes);
+    take(j, "ws_queue_limit", s.ws_queue_limit);
+    take(j, "ws_message_bytes", s.ws_message_bytes);
+    take(j, "request_id_keep_seconds", s.request_id_keep_seconds);
+    take(j, "sqlite_synchronous", s.sqlite_synchronous);
+    if (s.threads < 1) s.threads = 1;
+    return s;
+}
+
+Json Settings::to_json() const
+{
+    return Json{{"listen", listen},
+                {"public_url", public_url},
+                {"publishable_key", publishable_key},
+                {"threads", threads},
+                {"access_token_seconds", access_token_seconds},
+                {"refresh_grace_seconds", refresh_grace_seconds},
+                {"argon2_opslimit", argon2_opslimit},
+                {"argon2_memlimit", argon2_memlimit},
+                {"require_email_confirmation", require_email_confirmation},
+                {"min_password_length", min_password_length},
+                {"auth_rate_limit", auth_rate_limit},
+                {"auth_rate_window_seconds", auth_rate_window_seconds},
+                {"request_timeout_ms", request_timeout_ms},
+                {"max_body_bytes", max_body_bytes},
+                {"rpc_body_bytes", rpc_body_bytes},
+                {"ws_queue_limit", ws_queue_limit},
+                {"ws_message_bytes", ws_message_bytes},
+                {"request_id_keep_seconds", request_id_keep_seconds},
+                {"sqlite_synchronous", sqlite_synchronous}};
+}
+
+SettingsResult open_data_dir(const std::string& dir)
+{
+    SettingsResult r;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        r.error = "cannot create data folder " + dir + ": " + ec.message();
+        return r;
+    }
+    ::chmod(dir.c_str(), 0700);
+    fs::path secret_path = fs::path(dir) / "token_secret";
+    fs::path settings_path = fs::path(dir) / "settings.json";
+
+    std::string secret;
+    if (!read_file(secret_path, secret)) {
+        secret = crypto::hex(crypto::random_bytes(32));
+        if (!write_private_file(secret_path, secret + "\n")) {
+            r.error = "cannot write " + secret_path.string();
+            return r;
+        }
+    }
+    while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r')) secret.pop_back();
+    if (secret.size() < 32) {
+        r.error = secret_path.string() + " holds no usable secret";
+        return r;
+    }
+
+    std::string text;
+    if (!read_file(settings_path, text)) {
+        text = Settings{}.to_json().dump(2) + "\n";
+        if (!write_private_file(settings_path, text)) {
+            r.error = "cannot write " + settings_path.string();
+            return r;
+        }
+    }
+    Json j = Json::parse(text, nullptr, false);
+    if (!j.is_object()) {
+        r.error = settings_path.string() + " is not a JSON object";
+        return r;
+    }
+    try {
+        r.settings = Settings::from_json(j);
+    } catch (const std::exception& e) {
+        r.error = settings_path.string() + ": " + e.what();
+        return r;
+    }
+    r.settings.token_secret = secret;
+    r.settings.data_dir = dir;
+    return r;
+}
+
+std::string default_data_dir()
+{
+    if (const char* d = std::getenv("VAQ_DATA_DIR"); d && *d) return std::string(d) + "/server";
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/vaqcard/server";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : ".") + "/.local/share/vaqcard/server";
+}
+
+}  // namespace vaq::server

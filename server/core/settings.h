@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "server/core/json.h"
+
+namespace vaq::server {
+
+// The fixed, non-secret publishable key of the local service; config/supabase.json carries the same.
+inline constexpr const char* kDefaultPublishableKey =
+    "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJpc3MiOiJ2YXEtbG9jYWwiLCJyb2xlIjoiYW5vbiIsInJlZiI6ImxvY2FsIn0."
+    "dmFxLWxvY2FsLXB1Ymxpc2hhYmxlLWtleQ";
+
+// Everything an operator may change lives in <data>/settings.json; absent keys take these values.
+struct Settings {
+    std::string listen = "127.0.0.1:54321";
+    std::string public_url = "http://127.0.0.1:54321";
+    std::string publishable_key = kDefaultPublishableKey;
+    int threads = 8;
+    std::int64_t access_token_seconds = 3600;
+    std::int64_t refresh_grace_seconds = 30;
+    std::uint64_t argon2_opslimit = 2;
+    std::uint64_t argon2_memlimit = 64ull * 1024 * 1024;
+    bool require_email_confirmation = false;
+    int min_password_length = 6;
+    int auth_rate_limit = 30;
+    int auth_rate_window_seconds = 300;
+    int request_timeout_ms = 30000;
+    std::size_t max_body_bytes = 4 * 1024 * 1024;
+    std::size_t rpc_body_bytes = 1024 * 1024;
+    std::size_t ws_queue_limit = 256;
+    std::size_t ws_message_bytes = 64 * 1024;
+    std::int64_t request_id_keep_seconds = 48 * 3600;
+    std::string sqlite_synchronous = "NORMAL";
+
+    // Not in the file: the signing secret is kept apart (mode 0600).
+    std::string token_secret;
+    std::string data_dir;
+
+    static Settings from_json(const Json& j);
+    Json to_json() const;
+};
+
+struct SettingsResult {
+    Settings settings;
+    std::string error;  // empty on success
+};
+
+// Creates the data folder (and its secret and settings file) on first start, then reads both.
+SettingsResult open_data_dir(const std::string& dir);
+
+// The default data folder: $VAQ_DATA_DIR or $XDG_DATA_HOME/vaqcard (~/.local/share/vaqcard), + "/server".
+std::string default_data_dir();
+
+}  // namespace vaq::server

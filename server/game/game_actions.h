@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "model/rng.h"
+#include "model/rule_content.h"
+#include "server/core/json.h"
+#include "server/rpc/refusal.h"
+
+namespace vaq::server {
+
+// One card-economy action on a player state: the model's rule, or a refusal of its arguments.
+struct ActionOutcome {
+    std::optional<Refusal> refusal;  // 22P02 for mistyped arguments, P0001 for a rule refusal
+    Json state;                      // the next state on success
+};
+
+ActionOutcome run_game_action(const model::RuleContent& content, const Json& state, const std::string& action,
+                              const Json& args, std::int64_t now, model::Rng& rng);
+
+// Brings a stored state to `now` before any rule or reply: the station's day reset and the
+// workshop's settling.
+Json bring_up_to_date(const model::RuleContent& content, const Json& state, std::int64_t now);
+
+}  // namespace vaq::server

@@ -1,0 +1,151 @@
+#include "server/game/game_service.h"
+
+#include "model/daily_clock.h"
+#include "model/player_state.h"
+#include "model/station_rules.h"
+#include "server/core/crypto.h"
+#include "server/game/game_actions.h"
+
+namespace vaq::server {
+
+namespace {
+const char* kRoutine = "vaq_game";
+
+model::Rng fresh_rng()
+{
+    std::string seed = crypto::random_bytes(16);
+    model::Rng rng;
+    rng.seed_bytes(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size()));
+    return rng;
+}
+}  // namespace
+
+GameService::GameService(Database& db, const Clock& clock, ContentService& content, const Settings& settings)
+    : db_(db), clock_(clock), content_source_(content), settings_(settings)
+{
+}
+
+std::shared_ptr<const GameContent> GameService::content()
+{
+    auto current = content_source_.current();
+    if (!current) return nullptr;
+    std::lock_guard lock(mutex_);
+    if (!content_ || content_->source != current) content_ = GameContent::build(current);
+    return content_;
+}
+
+std::pair<Json, std::int64_t> GameService::load_state(Connection& c, const std::string& user_id,
+                                                      const GameContent& content, bool& exists)
+{
+    std::int64_t today = model::daily_clock::day(clock_.unix_seconds());
+    auto row = GameStore::load(c, user_id);
+    exists = row.has_value();
+    if (row) {
+        auto parsed = model::parse_json(row->state);
+        if (parsed) {
+            if (auto read = model::read_player_state(*parsed, content.cards, today)) return {std::move(*read), row->revision};
+        }
+        // A stored record our own reading rules refuse is a fault of ours: never overwrite it silently.
+        throw StoreError("stored player state of " + user_id + " fails the reading rules");
+    }
+    Json fresh = model::make_fresh_state(content.cards, content.economy, today);
+    return {std::move(fresh), 0};
+}
+
+std::string GameService::record_text(const GameContent& content, const Json& state, std::int64_t revision)
+{
+    std::int64_t now = clock_.unix_seconds();
+    auto rules = content.rules();
+    std::int64_t price = model::station_rules::pack_price(rules, state, now);
+    // The large, fixed parts are printed once per release and spliced in.
+    std::string out;
+    const CurrentContent& src = *content.source;
+    out.reserve(src.catalog_text.size() + 4096);
+    out += "{\"state\":";
+    out += model::dump_json(state);
+    out += ",\"revision\":" + std::to_string(revision);
+    out += ",\"content_version\":" + Json(content.version()).dump();
+    out += ",\"catalog\":" + src.catalog_text;
+    out += ",\"economy\":" + src.economy_text;
+    out += ",\"station_config\":" + src.station_text;
+    out += ",\"pack_price\":" + std::to_string(price);
+    out += ",\"server_time\":" + std::to_string(now);
+    out += ",\"friend_workshop\":{\"incoming\":[],\"outgoing\":[]}}";
+    return out;
+}
+
+RoutineReply GameService::handle(const std::string& user_id, const GameRequest& request)
+{
+    auto c = content();
+    if (!c) return RoutineReply::refuse(Refusal::rule("卡牌数据尚未发布，请稍后重试。"));
+    if (request.action == "sync") return sync(user_id, *c);
+    return change(user_id, *c, request);
+}
+
+RoutineReply GameService::record_for(const std::string& user_id)
+{
+    auto c = content();
+    if (!c) return RoutineReply::refuse(Refusal::rule("卡牌数据尚未发布，请稍后重试。"));
+    return sync(user_id, *c);
+}
+
+RoutineReply GameService::sync(const std::string& user_id, const GameContent& content)
+{
+    std::int64_t now = clock_.unix_seconds();
+    {
+        auto lease = db_.acquire();
+        bool exists = false;
+        auto [state, revision] = load_state(*lease, user_id, content, exists);
+        if (exists) return {std::nullopt, record_text(content, bring_up_to_date(content.rules(), state, now), revision)};
+    }
+    // First sync of a player: the fresh record is stored before it is shown.
+    WriteTransaction tx(db_);
+    bool exists = false;
+    auto [state, revision] = load_state(tx.conn(), user_id, content, exists);
+    if (!exists) GameStore::save(tx.conn(), user_id, {revision, model::dump_json(state)}, now);
+    tx.commit();
+    return {std::nullopt, record_text(content, bring_up_to_date(content.rules(), state, now), revision)};
+}
+
+RoutineReply GameService::change(const std::string& user_id, const GameContent& content, const GameRequest& request)
+{
+    std::int64_t now = clock_.unix_seconds();
+    auto rules = content.rules();
+    WriteTransaction tx(db_);
+    prune_request_ids(tx.conn());
+    bool exists = false;
+    auto [stored, revision] = load_state(tx.conn(), user_id, content, exists);
+    if (!request.request_id.empty() && GameStore::stored_reply(tx.conn(), user_id, kRoutine, request.request_id)) {
+        // Applied before: the reply lost in flight is the current record.
+        return {std::nullopt, record_text(content, bring_up_to_date(rules, stored, now), revision)};
+    }
+    if (!exists || request.expected != revision || request.content_version != content.version())
+        return RoutineReply::refuse(Refusal::stale());
+
+    Json current = bring_up_to_date(rules, stored, now);
+    model::Rng rng = fresh_rng();
+    ActionOutcome outcome = run_game_action(rules, current, request.action, request.args, now, rng);
+    if (outcome.refusal) return RoutineReply::refuse(*outcome.refusal);
+
+    Json next = std::move(outcome.state);
+    model::record_acquisitions(stored, next);
+    auto checked = model::read_player_state(next, content.cards, model::daily_clock::day(now));
+    // The client refuses a record its reading rules reject, which would lock the player out.
+    if (!checked) throw StoreError("rule result of " + request.action + " fails the reading rules");
+
+    std::int64_t next_revision = revision + 1;
+    GameStore::save(tx.conn(), user_id, {next_revision, model::dump_json(*checked)}, now);
+    if (!request.request_id.empty()) GameStore::remember(tx.conn(), user_id, kRoutine, request.request_id, "", now);
+    tx.commit();
+    return {std::nullopt, record_text(content, *checked, next_revision)};
+}
+
+void GameService::prune_request_ids(Connection& c)
+{
+    std::int64_t now = clock_.unix_seconds();
+    if (now - last_prune_ < 3600) return;
+    last_prune_ = now;
+    GameStore::forget_before(c, now - settings_.request_id_keep_seconds);
+}
+
+}  // namespace vaq::server

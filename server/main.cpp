@@ -1,0 +1,159 @@
+// vaq-server: serve | publish <release dir> | release <manifest fields>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "server/app/server_app.h"
+#include "server/content/content_service.h"
+#include "server/content/manifest_service.h"
+#include "server/content/release.h"
+#include "server/core/clock.h"
+#include "server/core/settings.h"
+#include "server/store/migrations.h"
+
+using namespace vaq::server;
+
+namespace {
+
+const char* kUsage =
+    "usage:\n"
+    "  vaq-server serve [--data DIR] [--listen HOST:PORT] [--public-url URL]\n"
+    "  vaq-server publish RELEASE_DIR [--data DIR]\n"
+    "  vaq-server release --platform P --build N --min-build N --version TEXT\n"
+    "                     [--channel stable] [--notes TEXT] [--sequence N] [--data DIR]\n";
+
+struct Args {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options;
+    std::string error;
+};
+
+Args parse_args(int argc, char** argv, int first)
+{
+    Args a;
+    for (int i = first; i < argc; ++i) {
+        std::string s = argv[i];
+        if (s.rfind("--", 0) == 0) {
+            if (i + 1 >= argc) {
+                a.error = s + " needs a value";
+                return a;
+            }
+            a.options[s.substr(2)] = argv[++i];
+        } else {
+            a.positional.push_back(s);
+        }
+    }
+    return a;
+}
+
+bool to_int(const std::string& s, std::int64_t& out)
+{
+    if (s.empty() || s.size() > 12) return false;
+    out = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        out = out * 10 + (c - '0');
+    }
+    return true;
+}
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "vaq-server: %s\n", message.c_str());
+    return 1;
+}
+
+std::optional<Settings> open(const Args& a, std::string& error)
+{
+    auto it = a.options.find("data");
+    auto r = open_data_dir(it != a.options.end() ? it->second : default_data_dir());
+    if (!r.error.empty()) {
+        error = r.error;
+        return std::nullopt;
+    }
+    return r.settings;
+}
+
+int serve(const Args& a)
+{
+    std::string error;
+    auto settings = open(a, error);
+    if (!settings) return fail(error);
+    if (a.options.count("listen")) settings->listen = a.options.at("listen");
+    if (a.options.count("public-url")) settings->public_url = a.options.at("public-url");
+    while (!settings->public_url.empty() && settings->public_url.back() == '/') settings->public_url.pop_back();
+    SystemClock clock;
+    ServerApp app(*settings, clock);
+    if (auto e = app.start(); !e.empty()) return fail(e);
+    std::fprintf(stderr, "vaq-server listening on %s (data %s)\n", settings->listen.c_str(), settings->data_dir.c_str());
+    app.run_until_signal();
+    std::fprintf(stderr, "vaq-server stopped\n");
+    return 0;
+}
+
+int publish(const Args& a)
+{
+    if (a.positional.size() != 1) return fail("publish needs one release directory");
+    std::string error;
+    auto settings = open(a, error);
+    if (!settings) return fail(error);
+    Release release;
+    if (auto e = read_release_dir(a.positional[0], release); !e.empty()) return fail(e);
+    Database db(database_path(settings->data_dir), settings->sqlite_synchronous);
+    migrate(db);
+    SystemClock clock;
+    if (auto e = ContentService::publish(db, settings->data_dir, release, a.positional[0], clock.unix_seconds()); !e.empty())
+        return fail(e);
+    std::printf("published %s (%zu files)\n", release.release_id.c_str(), release.files.size());
+    return 0;
+}
+
+int release(const Args& a)
+{
+    std::string error;
+    auto settings = open(a, error);
+    if (!settings) return fail(error);
+    ManifestFields f;
+    auto opt = [&](const char* k) { return a.options.count(k) ? a.options.at(k) : std::string(); };
+    f.platform = opt("platform");
+    if (a.options.count("channel")) f.channel = opt("channel");
+    if (!to_int(opt("build"), f.client_build)) return fail("--build must be a whole number");
+    if (!to_int(opt("min-build"), f.min_client_build)) return fail("--min-build must be a whole number");
+    f.client_version = opt("version");
+    if (a.options.count("notes")) f.notes = opt("notes");
+    if (a.options.count("sequence")) {
+        std::int64_t s = 0;
+        if (!to_int(opt("sequence"), s)) return fail("--sequence must be a whole number");
+        f.release_sequence = s;
+    }
+    Database db(database_path(settings->data_dir), settings->sqlite_synchronous);
+    migrate(db);
+    Json stored;
+    if (auto e = ManifestService::release(db, f, &stored); !e.empty()) return fail(e);
+    std::printf("%s\n", stored.dump().c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::string command = argv[1];
+    Args a = parse_args(argc, argv, 2);
+    if (!a.error.empty()) return fail(a.error);
+    try {
+        if (command == "serve") return serve(a);
+        if (command == "publish") return publish(a);
+        if (command == "release") return release(a);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    std::fputs(kUsage, stderr);
+    return 2;
+}

@@ -1,0 +1,142 @@
+#include "server/realtime/phoenix_socket.h"
+
+#include "server/core/crypto.h"
+
+namespace vaq::server {
+
+namespace {
+const char* kTables[] = {"vaq_chat_events", "vaq_dream_events"};
+
+bool known_table(const std::string& t)
+{
+    for (const char* k : kTables)
+        if (t == k) return true;
+    return false;
+}
+
+bool known_event(const std::string& e) { return e == "*" || e == "INSERT" || e == "UPDATE" || e == "DELETE"; }
+
+// "column=eq.value" → column, value; false for any other form.
+bool parse_filter(const std::string& f, std::string& column, std::string& value)
+{
+    std::size_t p = f.find("=eq.");
+    if (p == std::string::npos || p == 0) return false;
+    column = f.substr(0, p);
+    value = f.substr(p + 4);
+    for (char c : column)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return !value.empty();
+}
+}  // namespace
+
+PhoenixSocket::PhoenixSocket(std::shared_ptr<WsConnection> conn, RealtimeHub& hub, AuthService& auth)
+    : conn_(std::move(conn)), hub_(hub), auth_(auth)
+{
+}
+
+PhoenixSocket::~PhoenixSocket() { hub_.unsubscribe_all(this); }
+
+void PhoenixSocket::send(const std::string& topic, const std::string& event, Json payload, const Json& ref)
+{
+    Json msg = {{"topic", topic}, {"event", event}, {"payload", std::move(payload)}, {"ref", ref}};
+    if (event == "phx_reply" || event == "phx_close") msg["join_ref"] = ref;
+    conn_->send(msg.dump());
+}
+
+void PhoenixSocket::on_message(const std::string& text)
+{
+    Json msg = Json::parse(text, nullptr, false);
+    if (!msg.is_object()) return;
+    std::string topic = msg.contains("topic") && msg["topic"].is_string() ? msg["topic"].get<std::string>() : "";
+    std::string event = msg.contains("event") && msg["event"].is_string() ? msg["event"].get<std::string>() : "";
+    Json payload = msg.contains("payload") && msg["payload"].is_object() ? msg["payload"] : Json::object();
+    Json ref = msg.contains("ref") ? msg["ref"] : Json();
+    if (topic == "phoenix" && event == "heartbeat") {
+        send("phoenix", "phx_reply", {{"status", "ok"}, {"response", Json::object()}}, ref);
+    } else if (event == "phx_join") {
+        join(topic, payload, ref);
+    } else if (event == "phx_leave") {
+        leave(topic, ref);
+    } else if (event == "access_token" && joined_.count(topic)) {
+        std::string token = payload.value("access_token", "");
+        if (!auth_.authenticate(token)) refuse(topic, ref, "invalid access token");
+    }
+}
+
+void PhoenixSocket::join(const std::string& topic, const Json& payload, const Json& ref)
+{
+    if (topic.rfind("realtime:", 0) != 0) return refuse(topic, ref, "unknown topic");
+    auto claims = auth_.authenticate(payload.value("access_token", ""));
+    if (!claims) return refuse(topic, ref, "invalid access token");
+    const Json* changes = nullptr;
+    if (payload.contains("config") && payload["config"].is_object() &&
+        payload["config"].contains("postgres_changes") && payload["config"]["postgres_changes"].is_array())
+        changes = &payload["config"]["postgres_changes"];
+    if (!changes || changes->empty() || changes->size() > 8) return refuse(topic, ref, "no postgres_changes");
+
+    std::vector<Subscription> subs;
+    for (const Json& c : *changes) {
+        if (!c.is_object()) return refuse(topic, ref, "bad postgres_changes");
+        Subscription s;
+        s.conn = conn_;
+        s.owner = this;
+        s.topic = topic;
+        s.table = c.value("table", "");
+        s.event = c.value("event", "*");
+        if (c.value("schema", "public") != "public" || !known_table(s.table) || !known_event(s.event))
+            return refuse(topic, ref, "unknown table");
+        if (c.contains("filter") && c["filter"].is_string() && !parse_filter(c["filter"].get<std::string>(), s.column, s.value))
+            return refuse(topic, ref, "bad filter");
+        if (!hub_.authorize(s.table, claims->user_id, s.column, s.value)) return refuse(topic, ref, "not allowed");
+        subs.push_back(std::move(s));
+    }
+    hub_.unsubscribe(this, topic);
+    Json ids = Json::array();
+    for (Subscription& s : subs) {
+        Json echo = {{"event", s.event}, {"schema", "public"}, {"table", s.table}};
+        if (!s.column.empty()) echo["filter"] = s.column + "=eq." + s.value;
+        echo["id"] = hub_.subscribe(std::move(s));
+        ids.push_back(echo);
+    }
+    joined_.insert(topic);
+    send(topic, "phx_reply", {{"status", "ok"}, {"response", {{"postgres_changes", ids}}}}, ref);
+    send(topic, "system",
+         {{"status", "ok"}, {"message", "Subscribed to PostgreSQL"}, {"extension", "postgres_changes"},
+          {"channel", topic.substr(9)}},
+         Json());
+}
+
+void PhoenixSocket::leave(const std::string& topic, const Json& ref)
+{
+    hub_.unsubscribe(this, topic);
+    joined_.erase(topic);
+    send(topic, "phx_reply", {{"status", "ok"}, {"response", Json::object()}}, ref);
+    send(topic, "phx_close", Json::object(), ref);
+}
+
+void PhoenixSocket::refuse(const std::string& topic, const Json& ref, const std::string& reason)
+{
+    hub_.unsubscribe(this, topic);
+    joined_.erase(topic);
+    send(topic, "phx_reply", {{"status", "error"}, {"response", {{"reason", reason}}}}, ref);
+    send(topic, "phx_close", Json::object(), ref);
+}
+
+void PhoenixSocket::on_close()
+{
+    hub_.unsubscribe_all(this);
+    joined_.clear();
+}
+
+bool RealtimeEndpoint::accepts(const HttpRequest& request) const
+{
+    return request.path == "/realtime/v1/websocket" &&
+           crypto::equal_constant_time(request.query_param("apikey"), settings_.publishable_key);
+}
+
+std::unique_ptr<WsHandler> RealtimeEndpoint::open(const HttpRequest&, std::shared_ptr<WsConnection> conn)
+{
+    return std::make_unique<PhoenixSocket>(std::move(conn), hub_, auth_);
+}
+
+}  // namespace vaq::server

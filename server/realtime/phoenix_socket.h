@@ -1,0 +1,48 @@
+#pragma once
+#include <memory>
+#include <set>
+#include <string>
+
+#include "server/auth/auth_service.h"
+#include "server/http/websocket.h"
+#include "server/realtime/realtime_hub.h"
+
+namespace vaq::server {
+
+// The Phoenix channel protocol (JSON v1) of one socket: joins, heartbeats, leaves.
+class PhoenixSocket : public WsHandler {
+public:
+    PhoenixSocket(std::shared_ptr<WsConnection> conn, RealtimeHub& hub, AuthService& auth);
+    ~PhoenixSocket() override;
+    void on_message(const std::string& text) override;
+    void on_close() override;
+
+private:
+    void join(const std::string& topic, const Json& payload, const Json& ref);
+    void leave(const std::string& topic, const Json& ref);
+    void refuse(const std::string& topic, const Json& ref, const std::string& reason);
+    void send(const std::string& topic, const std::string& event, Json payload, const Json& ref);
+
+    std::shared_ptr<WsConnection> conn_;
+    RealtimeHub& hub_;
+    AuthService& auth_;
+    std::set<std::string> joined_;
+};
+
+// Accepts /realtime/v1/websocket upgrades that carry the publishable key.
+class RealtimeEndpoint : public WsEndpoint {
+public:
+    RealtimeEndpoint(RealtimeHub& hub, AuthService& auth, const Settings& settings)
+        : hub_(hub), auth_(auth), settings_(settings)
+    {
+    }
+    bool accepts(const HttpRequest& request) const override;
+    std::unique_ptr<WsHandler> open(const HttpRequest& request, std::shared_ptr<WsConnection> conn) override;
+
+private:
+    RealtimeHub& hub_;
+    AuthService& auth_;
+    const Settings& settings_;
+};
+
+}  // namespace vaq::server

@@ -1,0 +1,94 @@
+#include "server/rpc/gateway.h"
+
+#include "server/core/crypto.h"
+#include "server/store/database.h"
+
+namespace vaq::server {
+
+bool apikey_ok(const HttpRequest& request, const Settings& settings)
+{
+    const std::string* key = request.header("apikey");
+    return key && crypto::equal_constant_time(*key, settings.publishable_key);
+}
+
+std::string bearer_token(const HttpRequest& request)
+{
+    const std::string* h = request.header("authorization");
+    if (!h || h->size() < 7) return {};
+    std::string scheme = h->substr(0, 7);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "bearer " ? h->substr(7) : std::string();
+}
+
+Gateway::Gateway(const Settings& settings, AuthService& auth, MinBuildFn min_build)
+    : settings_(settings), auth_(auth), min_build_(std::move(min_build))
+{
+}
+
+void Gateway::add_routine(const std::string& name, bool needs_user, RoutineFn fn)
+{
+    routines_[name] = {needs_user, std::move(fn)};
+}
+
+void Gateway::add_function(const std::string& name, bool needs_user, RoutineFn fn)
+{
+    functions_[name] = {needs_user, std::move(fn)};
+}
+
+void Gateway::install(Router& router)
+{
+    router.prefix("POST", "/rest/v1/rpc/",
+                  [this](const HttpRequest& r) { return handle(r, "/rest/v1/rpc/", routines_); });
+    router.prefix("POST", "/functions/v1/",
+                  [this](const HttpRequest& r) { return handle(r, "/functions/v1/", functions_); });
+}
+
+static std::optional<Refusal> build_gate(const HttpRequest& request, const MinBuildFn& min_build)
+{
+    const std::string* build = request.header("x-vaq-build");
+    if (!build) return std::nullopt;
+    std::int64_t value = 0;
+    if (build->empty() || build->size() > 9) return Refusal::bad_param("X-Vaq-Build");
+    for (char c : *build) {
+        if (c < '0' || c > '9') return Refusal::bad_param("X-Vaq-Build");
+        value = value * 10 + (c - '0');
+    }
+    const std::string* platform = request.header("x-vaq-platform");
+    auto minimum = min_build(platform ? *platform : std::string());
+    if (minimum && value < *minimum) return Refusal::old_build();
+    return std::nullopt;
+}
+
+HttpResponse Gateway::handle(const HttpRequest& request, const std::string& prefix,
+                             const std::map<std::string, std::pair<bool, RoutineFn>>& table)
+{
+    try {
+        if (!apikey_ok(request, settings_)) return refusal_response(Refusal::unauthorized());
+        if (auto r = build_gate(request, min_build_)) return refusal_response(*r);
+        std::string name = request.path.substr(prefix.size());
+        auto it = table.find(name);
+        if (it == table.end()) return refusal_response(Refusal::not_found("unknown routine"));
+        if (request.body.size() > settings_.rpc_body_bytes && prefix == "/rest/v1/rpc/")
+            return refusal_response(Refusal::too_large());
+
+        Json params = request.body.empty() ? Json::object() : Json::parse(request.body, nullptr, false);
+        if (!params.is_object()) return refusal_response(Refusal::bad_param("body"));
+
+        Caller caller;
+        caller.remote_address = request.remote_address;
+        if (const std::string* p = request.header("x-vaq-platform")) caller.platform = *p;
+        if (it->second.first) {
+            auto claims = auth_.authenticate(bearer_token(request));
+            if (!claims) return refusal_response(Refusal::unauthorized());
+            caller.user_id = claims->user_id;
+            caller.session_id = claims->session_id;
+        }
+        RoutineReply reply = it->second.second(caller, params);
+        if (reply.refusal) return refusal_response(*reply.refusal);
+        return HttpResponse::json(200, std::move(reply.body));
+    } catch (...) {
+        return internal_error_response();
+    }
+}
+
+}  // namespace vaq::server

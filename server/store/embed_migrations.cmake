@@ -1,0 +1,13 @@
+# Writes OUT: a C++ source that holds every numbered .sql file of DIR as a string.
+file(GLOB files ${DIR}/*.sql)
+list(SORT files)
+set(body "")
+foreach(f ${files})
+  get_filename_component(name ${f} NAME)
+  string(REGEX MATCH "^[0-9]+" number ${name})
+  math(EXPR number "${number}")
+  file(READ ${f} sql)
+  string(APPEND body "        {${number}, R\"vaqsql(${sql})vaqsql\"},\n")
+endforeach()
+file(WRITE ${OUT}.tmp "#include \"server/store/migrations.h\"\n\nnamespace vaq::server {\n\nconst std::vector<std::pair<int, std::string>>& migration_scripts()\n{\n    static const std::vector<std::pair<int, std::string>> scripts = {\n${body}    };\n    return scripts;\n}\n\n}  // namespace vaq::server\n")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

@@ -1,0 +1,156 @@
+// Contract tests of /auth/v1/*: real server, real HTTP on loopback.
+#include <gtest/gtest.h>
+
+#include "server/auth/token_signer.h"
+#include "server/core/crypto.h"
+#include "server/tests/support/test_server.h"
+
+namespace vaq::server::testing {
+namespace {
+
+const char* kSignIn = "/auth/v1/token?grant_type=password";
+const char* kRefresh = "/auth/v1/token?grant_type=refresh_token";
+
+class AuthTest : public ::testing::Test {
+protected:
+    TestServer server{[](Settings& s) { s.refresh_grace_seconds = 10; }};
+    HttpClient http = server.client();
+};
+
+TEST_F(AuthTest, SignUpSignInGivesTheSessionShape)
+{
+    auto up = http.post("/auth/v1/signup", {{"email", "Ada@Example.com"}, {"password", "secret1"}}, false);
+    ASSERT_EQ(up.status, 200) << up.body;
+    auto in = http.post(kSignIn, {{"email", "ada@example.com"}, {"password", "secret1"}}, false);
+    ASSERT_EQ(in.status, 200) << in.body;
+    const Json& j = in.json;
+    EXPECT_TRUE(j["access_token"].is_string());
+    EXPECT_TRUE(j["refresh_token"].is_string());
+    EXPECT_EQ(j["expires_in"], 3600);
+    EXPECT_EQ(j["token_type"], "bearer");
+    EXPECT_TRUE(crypto::is_uuid(j["user"]["id"].get<std::string>()));
+    EXPECT_EQ(j["user"]["email"], "ada@example.com");
+    EXPECT_EQ(j["user"]["id"], up.json["id"]);
+}
+
+TEST_F(AuthTest, RefusalsCarryTheirCodes)
+{
+    server.new_account("taken@example.com");
+    struct Case {
+        const char* path;
+        Json body;
+        long status;
+        const char* error_code;
+    } cases[] = {
+        {kSignIn, {{"email", "taken@example.com"}, {"password", "wrong password"}}, 400, "invalid_credentials"},
+        {kSignIn, {{"email", "nobody@example.com"}, {"password", "whatever"}}, 400, "invalid_credentials"},
+        {kSignIn, {{"email", 7}, {"password", "whatever"}}, 400, "invalid_credentials"},
+        {"/auth/v1/signup", {{"email", "taken@example.com"}, {"password", "secret12"}}, 422, "user_already_exists"},
+        {"/auth/v1/signup", {{"email", "new@example.com"}, {"password", "12345"}}, 422, "weak_password"},
+        {"/auth/v1/signup", {{"email", "not an address"}, {"password", "secret12"}}, 400, "email_address_invalid"},
+        {kRefresh, {{"refresh_token", "forged"}}, 400, "refresh_token_not_found"},
+        {"/auth/v1/token?grant_type=magic", Json::object(), 400, "unsupported_grant_type"},
+    };
+    for (const Case& c : cases) {
+        auto r = http.post(c.path, c.body, false);
+        EXPECT_EQ(r.status, c.status) << c.path << " " << c.body.dump() << " " << r.body;
+        EXPECT_EQ(r.json.value("error_code", ""), c.error_code) << r.body;
+    }
+    auto r = http.post_raw(kSignIn, "{not json", false);
+    EXPECT_EQ(r.status, 400);
+}
+
+TEST_F(AuthTest, MissingApiKeyIsRefused)
+{
+    http.send_apikey = false;
+    auto r = http.post(kSignIn, {{"email", "a@b.cd"}, {"password", "x"}}, false);
+    EXPECT_EQ(r.status, 401);
+}
+
+TEST_F(AuthTest, RefreshRotatesKeepsTheUserAndHasAShortGrace)
+{
+    auto a = server.new_account();
+    auto first = http.post(kRefresh, {{"refresh_token", a.refresh_token}}, false);
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(first.json["user"]["id"], a.user_id);
+    EXPECT_NE(first.json["refresh_token"], a.refresh_token);
+
+    // The reply above "was lost": the parent still works within the grace.
+    server.clock().advance(5);
+    auto retry = http.post(kRefresh, {{"refresh_token", a.refresh_token}}, false);
+    ASSERT_EQ(retry.status, 200) << retry.body;
+    EXPECT_EQ(retry.json["user"]["id"], a.user_id);
+    // The unseen child of the lost reply is gone; the newest one works.
+    EXPECT_EQ(http.post(kRefresh, {{"refresh_token", first.json["refresh_token"]}}, false).status, 400);
+    auto next = http.post(kRefresh, {{"refresh_token", retry.json["refresh_token"]}}, false);
+    ASSERT_EQ(next.status, 200) << next.body;
+
+    // Long after its rotation the parent is refused, and the reuse ends the session.
+    server.clock().advance(60);
+    auto reuse = http.post(kRefresh, {{"refresh_token", a.refresh_token}}, false);
+    EXPECT_EQ(reuse.status, 400);
+    EXPECT_EQ(http.post(kRefresh, {{"refresh_token", next.json["refresh_token"]}}, false).status, 400);
+    http.token = next.json["access_token"].get<std::string>();
+    EXPECT_EQ(http.rpc("vaq_game", {{"p_action", "sync"}}).status, 401);
+}
+
+TEST_F(AuthTest, LogoutRevokesTheSessionEvenWithAnExpiredToken)
+{
+    auto a = server.new_account();
+    http.token = a.access_token;
+    ASSERT_EQ(http.rpc("vaq_game", {{"p_action", "sync"}}).status, 200);
+    server.clock().advance(7200);  // the access token has expired
+    EXPECT_EQ(http.rpc("vaq_game", {{"p_action", "sync"}}).status, 401);
+    auto out = http.post("/auth/v1/logout?scope=local", Json::object());
+    EXPECT_EQ(out.status, 204) << out.body;
+    EXPECT_EQ(http.post(kRefresh, {{"refresh_token", a.refresh_token}}, false).status, 400);
+    http.token = "garbage";
+    EXPECT_EQ(http.post("/auth/v1/logout?scope=local", Json::object()).status, 401);
+}
+
+TEST_F(AuthTest, ForgedAndOddTokensAreRefused)
+{
+    auto a = server.new_account();
+    TokenSigner other("another secret entirely, thirty-two+");
+    std::int64_t now = server.clock().unix_seconds();
+    std::string forged = other.sign({a.user_id, "whatever", now, now + 3600});
+    std::string payload = crypto::base64url_encode(
+        Json{{"sub", a.user_id}, {"session_id", "x"}, {"role", "authenticated"}, {"exp", now + 3600}}.dump());
+    std::string none_alg = crypto::base64url_encode(R"({"alg":"none"})") + "." + payload + ".";
+    std::string dot = a.access_token.substr(0, a.access_token.rfind('.'));
+    std::string tampered = dot + "." + crypto::base64url_encode("not the signature");
+    for (const std::string& t : {forged, none_alg, tampered, std::string("a.b.c"), std::string("")}) {
+        http.token = t;
+        auto r = http.rpc("vaq_game", {{"p_action", "sync"}});
+        EXPECT_EQ(r.status, 401) << t;
+        EXPECT_EQ(r.json.value("code", ""), "401");
+    }
+}
+
+TEST(AuthRateLimit, SignInAndSignUpAreLimitedPerAddress)
+{
+    TestServer server([](Settings& s) {
+        s.auth_rate_limit = 3;
+        s.auth_rate_window_seconds = 60;
+    });
+    HttpClient http = server.client();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(http.post(kSignIn, {{"email", "x@y.zz"}, {"password", "nope"}}, false).status, 400);
+    auto limited = http.post("/auth/v1/signup", {{"email", "x@y.zz"}, {"password", "secret12"}}, false);
+    EXPECT_EQ(limited.status, 429);
+    server.clock().advance(61);
+    EXPECT_EQ(http.post("/auth/v1/signup", {{"email", "x@y.zz"}, {"password", "secret12"}}, false).status, 200);
+}
+
+TEST(AuthConfirmation, UnconfirmedAccountsCannotSignIn)
+{
+    TestServer server([](Settings& s) { s.require_email_confirmation = true; });
+    HttpClient http = server.client();
+    ASSERT_EQ(http.post("/auth/v1/signup", {{"email", "c@d.ef"}, {"password", "secret12"}}, false).status, 200);
+    auto in = http.post(kSignIn, {{"email", "c@d.ef"}, {"password", "secret12"}}, false);
+    EXPECT_EQ(in.status, 400);
+    EXPECT_EQ(in.json.value("error_code", ""), "email_not_confirmed");
+}
+
+}  // namespace
+}  // namespace vaq::server::testing

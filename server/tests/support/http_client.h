@@ -1,0 +1,38 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "server/core/json.h"
+
+namespace vaq::server::testing {
+
+struct HttpResult {
+    long status = 0;  // 0: no reply
+    std::string body;
+    Json json;  // null when the body is not JSON
+    std::map<std::string, std::string> headers;
+};
+
+// A small blocking libcurl client that sends what the game client sends.
+class HttpClient {
+public:
+    HttpClient(std::string base, std::string apikey) : base_(std::move(base)), apikey_(std::move(apikey)) {}
+
+    std::string token;                               // bearer token, when set
+    std::map<std::string, std::string> extra;        // further headers (X-Vaq-Build, …)
+    bool send_apikey = true;
+
+    HttpResult post(const std::string& path, const Json& body, bool authenticated = true) const;
+    HttpResult post_raw(const std::string& path, const std::string& body, bool authenticated = true) const;
+    HttpResult get(const std::string& url_or_path) const;
+    // vaq_game shortcuts
+    HttpResult rpc(const std::string& routine, const Json& params) const { return post("/rest/v1/rpc/" + routine, params); }
+
+private:
+    HttpResult perform(const std::string& method, const std::string& path, const std::string* body,
+                       bool authenticated) const;
+    std::string base_;
+    std::string apikey_;
+};
+
+}  // namespace vaq::server::testing
