@@ -10,7 +10,8 @@ namespace {
 constexpr int PADDING = 1;
 }
 
-GlyphAtlas::GlyphAtlas(int page_size) : m_page_size(std::max(page_size, 64)) {}
+GlyphAtlas::GlyphAtlas(int page_size, int max_pages)
+    : m_page_size(std::max(page_size, 64)), m_max_pages(std::max(max_pages, 1)) {}
 
 GlyphAtlas& GlyphAtlas::shared() {
     static GlyphAtlas atlas;
@@ -18,7 +19,7 @@ GlyphAtlas& GlyphAtlas::shared() {
 }
 
 std::uint32_t GlyphAtlas::quantize(float pixel_size) {
-    return static_cast<std::uint32_t>(std::lround(std::max(pixel_size, 0.0f) * 4.0f));
+    return static_cast<std::uint32_t>(std::lround(std::max(pixel_size, 0.0f) * 2.0f));
 }
 
 bool GlyphAtlas::place(int w, int h, int& page, int& x, int& y) {
@@ -42,6 +43,10 @@ bool GlyphAtlas::place(int w, int h, int& page, int& x, int& y) {
         p.cursor_x += pw;
         return true;
     }
+    if (static_cast<int>(m_pages.size()) >= m_max_pages) {
+        m_pages.clear();
+        m_glyphs.clear();
+    }
     Page fresh;
     fresh.texture = Texture::from_pixels(RgbaPixels(m_page_size, m_page_size));
     m_pages.push_back(std::move(fresh));
@@ -57,7 +62,7 @@ const AtlasGlyph& GlyphAtlas::glyph(const FontFace& face, std::uint32_t glyph, f
     if (auto it = m_glyphs.find(key); it != m_glyphs.end()) return it->second;
 
     AtlasGlyph entry;
-    GlyphBitmap bm = face.rasterize(glyph, static_cast<float>(q) / 4.0f, embolden);
+    GlyphBitmap bm = face.rasterize(glyph, static_cast<float>(q) / 2.0f, embolden);
     int page = -1, x = 0, y = 0;
     if (!bm.pixels.empty() && place(bm.pixels.width, bm.pixels.height, page, x, y)) {
         Texture& tex = *m_pages[static_cast<std::size_t>(page)].texture;

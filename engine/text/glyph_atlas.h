@@ -22,7 +22,9 @@ struct AtlasGlyph {
 
 class GlyphAtlas {
 public:
-    explicit GlyphAtlas(int page_size = 1024);
+    // When max_pages are full, the atlas starts again empty (draws already recorded keep their
+    // pages alive), so animated scales cannot grow it without bound.
+    explicit GlyphAtlas(int page_size = 1024, int max_pages = 8);
     static GlyphAtlas& shared();
 
     const AtlasGlyph& glyph(const FontFace& face, std::uint32_t glyph, float pixel_size,
@@ -30,7 +32,8 @@ public:
     const TextureRef& page(int index) const { return m_pages[static_cast<std::size_t>(index)].texture; }
     int page_count() const { return static_cast<int>(m_pages.size()); }
     std::size_t glyph_count() const { return m_glyphs.size(); }
-    // Pixel sizes are rounded to a quarter pixel for the cache key.
+    // Pixel sizes are rounded to half a pixel for the cache key; a scale animation then makes
+    // only a few raster sizes.
     static std::uint32_t quantize(float pixel_size);
 
 private:
@@ -43,6 +46,7 @@ private:
     bool place(int w, int h, int& page, int& x, int& y);
 
     int m_page_size;
+    int m_max_pages;
     std::vector<Page> m_pages;
     std::unordered_map<std::uint64_t, AtlasGlyph> m_glyphs;
 };

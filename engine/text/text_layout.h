@@ -44,6 +44,7 @@ struct PositionedGlyph {
     std::uint16_t face = 0;       // index into the font's faces
     Vec2 offset;                  // from the line's origin (left end of its baseline)
     std::uint32_t cluster = 0;    // byte offset of the character in the text
+    float advance = 0.0f;         // the cluster's advance on its first glyph, 0 on the others
 };
 
 struct TextLine {
@@ -69,6 +70,17 @@ struct TextLayout {
 };
 
 using TextLayoutRef = std::shared_ptr<const TextLayout>;
+
+// Where a caret before the character at byte offset `byte` stands: the top of its line, in the
+// layout's coordinates (alignment included).
+struct CaretPosition {
+    Vec2 position;
+    float height = 0.0f;
+    int line = 0;
+};
+CaretPosition caret_at(const TextLayout& layout, std::size_t byte);
+// The byte offset of the caret position nearest to a point in the layout's coordinates.
+std::size_t byte_at(const TextLayout& layout, Vec2 point);
 
 struct TextMetrics {
     Vec2 size;

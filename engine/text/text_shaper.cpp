@@ -105,12 +105,15 @@ std::string cache_key(std::string_view text, const Font& font, const TextOptions
     return key;
 }
 
-void emit_line(const LineSpan& span, const Ellipsis* ellipsis, TextLine& line) {
+// hang_spaces: white space at the end of the line hangs (a soft wrap or a cut line); at the end
+// of a paragraph it counts, so a caret after a typed space sits after it.
+void emit_line(const LineSpan& span, const Ellipsis* ellipsis, bool hang_spaces, TextLine& line) {
     // Right-to-left runs show their clusters in reverse order.
     std::vector<const Cluster*> order;
     std::vector<const ShapedParagraph*> owners;
     std::size_t end = span.last;
-    while (end > span.first && span.para->clusters[end - 1].space) --end;
+    if (hang_spaces)
+        while (end > span.first && span.para->clusters[end - 1].space) --end;
     for (std::size_t i = span.first; i < end; ++i) {
         order.push_back(&span.para->clusters[i]);
         owners.push_back(span.para);
@@ -144,6 +147,7 @@ void emit_line(const LineSpan& span, const Ellipsis* ellipsis, TextLine& line) {
                                      : span.last > span.first ? span.para->clusters[span.last - 1].byte_end
                                                               : 0;
             pg.cluster = static_cast<std::uint32_t>(byte);
+            pg.advance = g == 0 ? c.advance : 0.0f;
             line.glyphs.push_back(pg);
         }
         x += c.advance;
@@ -217,7 +221,8 @@ TextLayoutRef TextShaper::layout(std::string_view text, const Font& font, const 
         }
         if (cut) result->truncated = true;
         TextLine line;
-        emit_line(span, cut ? &ellipsis : nullptr, line);
+        const bool soft_end = span.last < span.para->clusters.size();
+        emit_line(span, cut ? &ellipsis : nullptr, soft_end || cut, line);
         float asc = ascent0, desc = descent0;
         for (std::uint16_t f : span.para->faces_used) {
             asc = std::max(asc, font.faces()[f]->ascent(o.size));

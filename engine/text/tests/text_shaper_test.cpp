@@ -113,6 +113,41 @@ TEST_F(TextShaperTest, FaceScaleAppliesOnlyWithinItsSizeRange) {
     EXPECT_NEAR(shaper.measure("记", scaled, o).size.x, 80.0f, 0.3f);
 }
 
+TEST_F(TextShaperTest, TrailingSpacesCountAtTheEndButHangAtAWrap) {
+    TextOptions o;
+    o.size = 20;
+    const float bare = shaper.measure("ab", cjk(), o).size.x;
+    EXPECT_GT(shaper.measure("ab ", cjk(), o).size.x, bare);  // a caret after a typed space
+    o.width = bare + 2;
+    o.wrap = TextWrap::Smart;
+    const TextLayoutRef l = shaper.layout("ab cd", cjk(), o);
+    ASSERT_EQ(l->lines.size(), 2u);
+    EXPECT_NEAR(l->lines[0].width, bare, 0.01f);
+}
+
+TEST_F(TextShaperTest, CaretPositionsAndHitTestsFollowTheClusters) {
+    TextOptions o;
+    o.size = 20;
+    o.width = 45;
+    o.wrap = TextWrap::Smart;
+    const std::string text = "记忆碎片";  // two lines of two characters, 3 bytes each
+    const TextLayoutRef l = shaper.layout(text, cjk(), o);
+    ASSERT_EQ(l->lines.size(), 2u);
+    EXPECT_NEAR(caret_at(*l, 0).position.x, 0.0f, 0.01f);
+    EXPECT_NEAR(caret_at(*l, 3).position.x, 20.0f, 0.5f);
+    const CaretPosition second = caret_at(*l, 6);  // the wrap point starts the next line
+    EXPECT_EQ(second.line, 1);
+    EXPECT_NEAR(second.position.x, 0.0f, 0.01f);
+    EXPECT_EQ(caret_at(*l, 12).line, 1);
+    EXPECT_NEAR(caret_at(*l, 12).position.x, 40.0f, 0.5f);
+
+    EXPECT_EQ(byte_at(*l, {5, 5}), 0u);
+    EXPECT_EQ(byte_at(*l, {15, 5}), 3u);
+    EXPECT_EQ(byte_at(*l, {200, 5}), 6u);
+    EXPECT_EQ(byte_at(*l, {25, second.position.y + 5}), 9u);
+    EXPECT_EQ(byte_at(*l, {200, 500}), 12u);
+}
+
 TEST_F(TextShaperTest, SmartWrapCutsAWordThatAloneIsTooWide) {
     TextOptions o;
     o.size = 20;
