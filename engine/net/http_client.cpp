@@ -288,6 +288,9 @@ HttpExchange HttpClient::start(HttpRequest request) {
     return HttpExchange(s);
   }
   m_impl->running.push_back(s);
+  // Send at once instead of on the next frame: the reply may then be there when it polls.
+  int still = 0;
+  curl_multi_perform(m_impl->multi, &still);
   return HttpExchange(s);
 }
 
