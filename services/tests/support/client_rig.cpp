@@ -1,0 +1,33 @@
+#include "services/tests/support/client_rig.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+namespace vaq::services::testing {
+
+client_rig::client_rig(bool native_store) {
+  vaq::engine::Paths::set_data_dir(folder.path());
+  cloud = &tree.root().add<supabase_client>(clock, http, updates, diagnostics, native_store ? &store : nullptr);
+}
+
+client_rig::~client_rig() {
+  tree.tasks().cancel_all();
+  vaq::engine::Paths::set_data_dir("");
+}
+
+bool client_rig::step_until(const std::function<bool()>& ready, double real_seconds) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::duration<double>(real_seconds);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= give_up) return false;
+    step();
+  }
+  return true;
+}
+
+std::string fresh_email(const std::string& tag) {
+  static std::atomic<int> counter{0};
+  return tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "@vaq.test";
+}
+
+}  // namespace vaq::services::testing
