@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/offscreen_gl.h"
 #include "engine/render/painter.h"
 
 using namespace vaq::engine;
@@ -211,6 +214,28 @@ TEST_F(GlRendererTest, WindowScreenshotComesTopRowFirst) {
     const RgbaPixels px = s_renderer->read_pixels({});
     expect_rgb(px, 0, 0, 255, 0, 0);
     expect_rgb(px, 0, px.height - 1, 0, 0, 255);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OffscreenGl, RendersADrawListToPixelsAndSavesAPng) {
+    std::string error;
+    OffscreenGl* gl = OffscreenGl::shared(&error);
+    if (!gl) GTEST_SKIP() << "no OpenGL context: " << error;
+    DrawList list;
+    Painter p(list, {20, 10});
+    p.fill_rect({0, 0, 10, 10}, Color(0, 0, 1));
+    const RgbaPixels px = gl->render(list, {20, 10});
+    ASSERT_EQ(px.width, 20);
+    ASSERT_EQ(px.height, 10);
+    EXPECT_EQ(px.pixel(5, 5), Color(0, 0, 1));
+    EXPECT_EQ(px.pixel(15, 5), Color(1, 1, 1));
+    const std::string path = ::testing::TempDir() + "/offscreen.png";
+    EXPECT_EQ(px.save_png(path), "");
+    EXPECT_GT(std::filesystem::file_size(path), 50u);
+    EXPECT_NE(RgbaPixels().save_png(path), "");
 }
 
 }  // namespace
