@@ -18,7 +18,8 @@ namespace vaq::engine {
 // How the fragment stage turns a vertex into colour.
 enum class DrawMode : std::uint8_t {
     Solid = 0,       // vertex colour
-    Textured = 1,    // texture x vertex colour; shape[0..3] clamps the texture coordinates
+    Textured = 1,    // texture x vertex colour; shape[0..3] clamps the texture coordinates,
+                     // shape[4] = 1 fades the quad's edges (rotated pictures)
     Box = 2,         // signed-distance rounded box: uv is the position from the box centre
     GlyphMono = 3,   // coverage in the texture's alpha, tinted by the vertex colour
     GlyphColor = 4,  // colour glyph, only faded by the vertex alpha

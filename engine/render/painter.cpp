@@ -299,6 +299,8 @@ void Painter::draw_texture(const TextureRef& texture, const Rect2& dest, std::op
                          {dest.position.x, dest.end().y}};
     const Vec2 uvs[4] = {u0, {u1.x, u0.y}, u1, {u0.x, u1.y}};
     const Vec2 locals[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    // A rotated or skewed picture fades its outermost pixels, so its edges do not stair-step.
+    const float smooth_edges = m_state.transform.is_axis_aligned() ? 0.0f : 1.0f;
     for (int i = 0; i < 4; ++i) {
         DrawVertex v = vertex(pts[i], tint);
         v.uv = uvs[i];
@@ -307,6 +309,7 @@ void Painter::draw_texture(const TextureRef& texture, const Rect2& dest, std::op
         v.shape[1] = c0.y;
         v.shape[2] = c1.x;
         v.shape[3] = c1.y;
+        v.shape[4] = smooth_edges;
         v.mode = static_cast<float>(DrawMode::Textured);
         m_list.add_vertex(v);
     }

@@ -100,6 +100,10 @@ void Window::set_fullscreen(bool on) {
 
 Renderer& Window::renderer() { return *m_renderer; }
 
+RgbaPixels Window::screenshot() { return m_renderer->read_pixels({}); }
+
+std::string Window::save_screenshot(const std::string& path) { return screenshot().save_png(path); }
+
 void Window::handle_window_event(const void* event) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(event);
     switch (e.type) {

@@ -50,6 +50,9 @@ public:
     bool is_paused() const { return m_paused; }
 
     Renderer& renderer();
+    // The last frame drawn into the window, as pixels or a PNG file (error text, empty on success).
+    RgbaPixels screenshot();
+    std::string save_screenshot(const std::string& path);
     GlContext& context() { return *m_context; }
 
     // Handles every pending platform event: input goes to on_input, window changes to the

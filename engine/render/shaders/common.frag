@@ -43,8 +43,17 @@ vec4 box_color() {
     return premul(v_color2) * (outer - inner) + premul(v_color) * inner;
 }
 
+// Coverage of a pixel by the drawn quad near its edges (for rotated pictures).
+float edge_coverage() {
+    vec2 edge = min(v_local, 1.0 - v_local) / max(fwidth(v_local), vec2(1e-6));
+    return clamp(min(edge.x, edge.y) + 0.5, 0.0, 1.0);
+}
+
 vec4 base_color() {
-    if (v_mode == 1) return premul(texel(v_uv) * v_color);
+    if (v_mode == 1) {
+        vec4 c = premul(texel(v_uv) * v_color);
+        return v_shape1.x > 0.5 ? c * edge_coverage() : c;
+    }
     if (v_mode == 2) return box_color();
     if (v_mode == 3) return premul(vec4(v_color.rgb, v_color.a * texture(u_tex, v_uv).a));
     if (v_mode == 4) return premul(texture(u_tex, v_uv)) * v_color.a;

@@ -121,6 +121,27 @@ TEST_F(GlRendererTest, TexturedQuadIsTintedAndSamplesOnlyItsRegion) {
     expect_rgb(px, 63, 32, 255, 0, 0);
 }
 
+TEST_F(GlRendererTest, RotatedPictureHasSoftEdgesAndAnAxisAlignedOneHardEdges) {
+    auto tex = Texture::from_pixels(RgbaPixels(4, 4, Color::white()));
+    auto partial_pixels = [](const RgbaPixels& px) {
+        int n = 0;
+        for (int y = 0; y < px.height; ++y)
+            for (int x = 0; x < px.width; ++x) {
+                const int v = px.row(y)[x * 4];
+                if (v > 30 && v < 225) ++n;
+            }
+        return n;
+    };
+    const RgbaPixels straight = draw([&](Painter& p) { p.draw_texture(tex, {16, 16, 32, 32}); });
+    EXPECT_EQ(partial_pixels(straight), 0);
+    const RgbaPixels rotated = draw([&](Painter& p) {
+        p.translate({32, 32});
+        p.rotate(0.3f);
+        p.draw_texture(tex, {-16, -16, 32, 32});
+    });
+    EXPECT_GT(partial_pixels(rotated), 40);
+}
+
 TEST_F(GlRendererTest, OpacityAndTranslucentColoursBlendOverTheBackground) {
     const RgbaPixels px = draw([](Painter& p) {
         p.multiply_opacity(0.5f);

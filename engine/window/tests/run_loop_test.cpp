@@ -48,7 +48,7 @@ TEST_F(RunLoopTest, PaintsTheTreeIntoTheWindowEachFrame) {
     EXPECT_EQ(m_tree->window_size(), Vec2(64, 48));
     ASSERT_TRUE(loop.step());
     EXPECT_EQ(m_tree->frame_count(), 1u);
-    const RgbaPixels px = m_window->renderer().read_pixels({});
+    const RgbaPixels px = m_window->screenshot();
     ASSERT_EQ(px.width, 64);
     EXPECT_EQ(px.pixel(8, 24), Color(1, 0, 0));
     EXPECT_EQ(px.pixel(56, 24), Color(1, 1, 1));  // the clear colour
