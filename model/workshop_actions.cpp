@@ -125,9 +125,9 @@ std::string claim(Action& a) {
     return {};
   }
   std::string output = get_text(jobs[index], "output", "");
+  jobs.erase(jobs.begin() + static_cast<long>(index));
   rules::add_count(a.state["inventory"], output, 1);
   a.state["last_obtained"] = Json::array({output});
-  jobs.erase(jobs.begin() + static_cast<long>(index));
   return {};
 }
 
@@ -175,8 +175,9 @@ RuleResult apply(const RuleContent& content, const Json& state, std::string_view
   const Json* cfg = get_object(content.economy, "workshop");
   if (!cfg || !valid_config(*cfg)) return RuleResult::refuse("余忆台配置无效。");
   Json next = deep_copy(state);
-  if (!get_object(next, "workshop")) next["workshop"] = fresh();
-  Json& w = next["workshop"];
+  // The workshop is worked on apart from the state, so that members added to the state (such
+  // as last_obtained) never move it while an action holds references into it.
+  Json w = get_object(next, "workshop") ? std::move(next["workshop"]) : fresh();
   if (!get_array(w, "jobs")) w["jobs"] = Json::array();
   settle(w, static_cast<double>(now));
   return_queued(next, w);
@@ -185,6 +186,7 @@ RuleResult apply(const RuleContent& content, const Json& state, std::string_view
   RngState saved = rng.get_state();
   steps::Action context{content, *cfg, next, w, args, now, rng};
   std::string error = step(context);
+  next["workshop"] = std::move(w);
   if (error.empty() && steps::coins_of(next) > static_cast<std::int64_t>(NATURAL_MAX)) {
     error = "金币已达到上限。";
   }

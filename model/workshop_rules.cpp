@@ -82,8 +82,6 @@ void file_ready_job(Json& w, const Json& job) {
   if (!failed && !recipe_id.empty() && !text::starts_with(recipe_id, "shine:")) {
     w["discovered"][recipe_id] = deep_copy(*recipe);
   }
-  if (!get_array(w, "history")) w["history"] = Json::array();
-  if (!get_object(w, "failed_recipes")) w["failed_recipes"] = Json::object();
   Json& history = w["history"];
   std::string id = get_text(job, "id", "");
   history.erase(std::remove_if(history.begin(), history.end(),
@@ -163,8 +161,15 @@ void settle(Json& w, double now) {
     else ++it;
   }
   start_and_finish(w, now);
-  if (const Json* jobs = get_array(w, "jobs")) {
-    for (const auto& job : *jobs) {
+  const Json* jobs = get_array(w, "jobs");
+  bool any_ready = jobs && std::any_of(jobs->begin(), jobs->end(), [](const Json& job) {
+    return get_text(job, "status", "") == "ready";
+  });
+  if (any_ready) {
+    // Created before the walk: adding members to `w` would move the jobs list under it.
+    if (!get_array(w, "history")) w["history"] = Json::array();
+    if (!get_object(w, "failed_recipes")) w["failed_recipes"] = Json::object();
+    for (const auto& job : w["jobs"]) {
       if (get_text(job, "status", "") == "ready") file_ready_job(w, job);
     }
   }
