@@ -18,12 +18,12 @@ void CardIndex::clear() {
 }
 
 const Json* CardIndex::find(std::string_view id) const {
-  auto it = m_index.find(std::string(id));
+  auto it = m_index.find(id);
   return it == m_index.end() ? nullptr : &m_entries[it->second].card;
 }
 
 Json* CardIndex::find(std::string_view id) {
-  auto it = m_index.find(std::string(id));
+  auto it = m_index.find(id);
   return it == m_index.end() ? nullptr : &m_entries[it->second].card;
 }
 

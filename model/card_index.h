@@ -37,8 +37,14 @@ class CardIndex {
   Json to_json() const;
 
  private:
+  // Lets lookups by string_view skip building a std::string.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
   std::vector<Entry> m_entries;
-  std::unordered_map<std::string, std::size_t> m_index;
+  std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> m_index;
 };
 
 }  // namespace vaq::model

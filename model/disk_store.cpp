@@ -58,7 +58,8 @@ void sync_directory(const std::string& path) {
 
 ReadResult DiskStore::read(const std::string& path, std::size_t max_bytes) {
   ReadResult result;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO planted under a save's name cannot stall the open.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     result.status = errno == ENOENT || errno == ENOTDIR ? ReadResult::Status::missing
                                                         : ReadResult::Status::error;

@@ -11,7 +11,7 @@ namespace {
 // 2^63 as a double: the first value that no longer fits in int64.
 constexpr double INT64_LIMIT = 9223372036854775808.0;
 
-int nesting_depth_exceeds(std::string_view text, int limit) {
+bool nesting_depth_exceeds(std::string_view text, int limit) {
   int depth = 0;
   bool in_string = false;
   bool escaped = false;

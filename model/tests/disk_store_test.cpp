@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "model/disk_store.h"
 #include "model/faulty_store.h"
 #include "model/tests/model_fixture.h"
@@ -57,6 +59,19 @@ TEST(FaultyStore, FailsOnlyTheChosenStepsAndCounts) {
   EXPECT_EQ(store.read(dir / "f.json", 3).status, ReadResult::Status::too_large);
   EXPECT_EQ(store.calls("rename"), 2);
   EXPECT_EQ(store.calls("open_write"), 3);
+}
+
+}  // namespace
+}  // namespace vaq::model
+
+namespace vaq::model {
+namespace {
+
+TEST(DiskStore, AFifoUnderAFileNameDoesNotBlockARead) {
+  TempDir dir;
+  DiskStore disk;
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(disk.read(dir / "pipe").status, ReadResult::Status::error);
 }
 
 }  // namespace

@@ -121,7 +121,9 @@ TEST(Json, DeepNestingIsRefusedNotRecursed) {
   shallow += std::string(MAX_JSON_DEPTH, ']');
   EXPECT_TRUE(parse_json(shallow));
   // Brackets inside strings do not count.
-  EXPECT_TRUE(parse_json("\"" + std::string(1000, '[') + "\""));
+  std::string quoted(1002, '[');
+  quoted.front() = quoted.back() = '"';
+  EXPECT_TRUE(parse_json(quoted));
 }
 
 TEST(Json, WholeNumbersPrintWithoutFraction) {
