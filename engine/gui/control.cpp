@@ -205,6 +205,11 @@ void Control::paint(Painter& painter, Color inherited_tint) {
     draw(painter);
     if (on_draw) on_draw(*this, painter);
     if (m_clip) painter.clip(local);
+    paint_children(painter, tint);
+    draw_over(painter);
+}
+
+void Control::paint_children(Painter& painter, Color tint) {
     // Children in z order, ties in tree order.
     std::vector<Control*> order;
     order.reserve(child_count());
@@ -213,7 +218,6 @@ void Control::paint(Painter& painter, Color inherited_tint) {
     std::stable_sort(order.begin(), order.end(),
                      [](const Control* a, const Control* b) { return a->m_z_index < b->m_z_index; });
     for (Control* c : order) c->paint(painter, tint);
-    draw_over(painter);
 }
 
 // --- Pointer and focus ---

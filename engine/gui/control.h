@@ -185,6 +185,8 @@ protected:
     // Places children; the default applies anchors to control children.
     virtual void layout_children();
     virtual void draw(Painter&) {}
+    // Paints the control children in z order (a sub-viewport renders them elsewhere).
+    virtual void paint_children(Painter& painter, Color tint);
     // Drawn over the children (scroll bars, focus rings).
     virtual void draw_over(Painter&) {}
     virtual void on_gui_input(GuiEvent&) {}

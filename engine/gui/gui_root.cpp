@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/gui/label.h"
+#include "engine/gui/panel_container.h"
 #include "engine/render/painter.h"
 
 namespace vaq::engine {
@@ -15,7 +17,10 @@ GuiRoot::GuiRoot(SceneTree& tree) : m_tree(tree), m_router(*this) {
     m_tree.set_input_handler([this](const InputEvent& e) { m_router.handle(e); });
     m_layout_hook = m_tree.add_hook(FramePhase::Layout, [this](double) { layout(); });
     m_draw_hook = m_tree.add_hook(FramePhase::Draw, [this](double) { draw_frame(); });
-    m_process_hook = m_tree.add_hook(FramePhase::Process, [this](double) { prune_popups(); });
+    m_process_hook = m_tree.add_hook(FramePhase::Process, [this](double) {
+        prune_popups();
+        update_tooltip();
+    });
     m_tree.window_resized.connect([this](Vec2) {
         for (const Layer& layer : layers())
             for (const auto& child : layer.node->children())
@@ -228,6 +233,51 @@ void GuiRoot::prune_popups() {
     std::erase_if(m_popups, [](const OpenPopup& p) {
         return !p.popup || p.popup->is_queued_for_deletion();
     });
+}
+
+// --- Tooltips ---
+
+Control* GuiRoot::tooltip() const {
+    Control* t = m_tooltip.get();
+    return t && t->visible() ? t : nullptr;
+}
+
+void GuiRoot::update_tooltip() {
+    Control* hovered = m_router.hovered();
+    const Vec2 pointer = m_router.pointer_position();
+    const std::int64_t now = m_tree.clock().monotonic_ms();
+    Control* shown = tooltip();
+    const bool moved = (pointer - m_tooltip_pointer).length() > 3.0f;
+    if (hovered != m_tooltip_for.get() || m_router.is_pointer_down() || (moved && !shown)) {
+        m_tooltip_for = Weak<Control>(hovered);
+        m_tooltip_pointer = pointer;
+        m_tooltip_since = now;
+        if (shown) shown->hide();
+        return;
+    }
+    if (shown || !hovered || hovered->tooltip_text().empty()) return;
+    if (static_cast<double>(now - m_tooltip_since) < m_tooltip_delay * 1000.0) return;
+    auto* panel = dynamic_cast<PanelContainer*>(m_tooltip.get());
+    if (!panel) {
+        panel = &popup_layer().add<PanelContainer>();
+        panel->set_name("Tooltip");
+        panel->set_theme_type_variation("Tooltip");
+        panel->set_mouse_filter(MouseFilter::Ignore);
+        auto& label = panel->add<Label>();
+        label.set_theme_type_variation("Tooltip");
+        m_tooltip = Weak<Control>(panel);
+    }
+    auto* label = dynamic_cast<Label*>(panel->child(0));
+    label->set_text(hovered->tooltip_text());
+    panel->show();
+    panel->set_size({0, 0});
+    const Vec2 size = panel->combined_minimum_size();
+    const Vec2 window = m_tree.window_size();
+    Vec2 at = pointer + Vec2(12, 18);
+    at.x = std::max(0.0f, std::min(at.x, window.x - size.x));
+    at.y = std::max(0.0f, std::min(at.y, window.y - size.y));
+    panel->set_position(at);
+    panel->queue_layout();
 }
 
 CursorShape GuiRoot::cursor_shape() const {

@@ -48,6 +48,12 @@ public:
     // With a renderer set, each frame's draw phase paints into the window through it.
     void set_renderer(Renderer* renderer, Color clear = Color::white());
     const DrawList& last_frame() const { return m_draw_list; }
+    Renderer* renderer() const { return m_renderer; }
+
+    // --- Tooltips: shown after the pointer rests on a control with a tooltip text ---
+    void set_tooltip_delay(double seconds) { m_tooltip_delay = seconds; }
+    // The tooltip showing now, or nullptr.
+    Control* tooltip() const;
 
     // --- Hit tests ---
     // The control that takes the pointer at a window point (filters, clipping, layers).
@@ -98,6 +104,7 @@ private:
     void collect_focusable(Node& node, std::vector<Control*>& out) const;
     void draw_frame();
     void prune_popups();
+    void update_tooltip();
 
     SceneTree& m_tree;
     InputRouter m_router;
@@ -112,6 +119,11 @@ private:
     ConnectionId m_layout_hook = 0;
     ConnectionId m_draw_hook = 0;
     ConnectionId m_process_hook = 0;
+    double m_tooltip_delay = 0.5;
+    Weak<Control> m_tooltip_for;
+    Weak<Control> m_tooltip;
+    Vec2 m_tooltip_pointer;
+    std::int64_t m_tooltip_since = 0;
 };
 
 }  // namespace vaq::engine

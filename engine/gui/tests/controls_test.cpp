@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gui/box_container.h"
+#include "engine/gui/button.h"
 #include "engine/gui/check_box.h"
 #include "engine/gui/edit_buffer.h"
 #include "engine/gui/label.h"
@@ -146,6 +147,29 @@ TEST(EditBuffer, CountsCharactersNotBytes) {
     EXPECT_EQ(b.index_at_byte(3), 1u);
     EXPECT_EQ(b.index_at_byte(4), 1u);
     EXPECT_EQ(b.index_at_byte(9), 3u);
+}
+
+}  // namespace
+}  // namespace vaq::engine
+
+namespace vaq::engine {
+namespace {
+
+TEST_F(Controls, TooltipShowsAfterTheDelayAndHidesOnMove) {
+    auto& b = tree.root().add<Button>("链接");
+    b.set_rect({10, 10, 100, 40});
+    b.set_tooltip_text("车票 12");
+    move({20, 20});
+    frame();
+    clock.advance_ms(400);
+    frame();
+    EXPECT_EQ(gui.tooltip(), nullptr);
+    clock.advance_ms(200);
+    frame();
+    ASSERT_NE(gui.tooltip(), nullptr);
+    move({400, 400});
+    frame();
+    EXPECT_EQ(gui.tooltip(), nullptr);
 }
 
 }  // namespace
