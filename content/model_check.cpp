@@ -47,8 +47,17 @@ struct LoadedModel {
   model::game_state game;
   std::string error;
 
+  model::ModelDeps deps(const ScratchRoot& scratch) {
+    model::ModelDeps out;
+    out.store = &store;
+    out.clock = &clock;
+    out.seeds = &seeds;
+    out.resource_root = scratch.root().string();
+    return out;
+  }
+
   explicit LoadedModel(const ScratchRoot& scratch)
-      : game(model::ModelDeps{&store, &clock, &seeds, scratch.root().string()}) {
+      : game(deps(scratch)) {
     // The save path lies in the scratch folder and is never created.
     error = scratch.root().empty() ? "无法读取游戏配置。"
                                    : game.initialize((scratch.root() / "content-validation-unused.json").string());
