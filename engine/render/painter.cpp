@@ -258,7 +258,8 @@ void Painter::draw_polyline(std::span<const Vec2> points, const StrokeStyle& str
 // ---- polygons and textures
 
 void Painter::draw_polygon(std::span<const Vec2> points, std::span<const Color> colors,
-                           const TextureRef& texture, std::span<const Vec2> uvs) {
+                           const TextureRef& texture, std::span<const Vec2> uvs,
+                           bool antialiased) {
     if (points.size() < 3 || colors.empty()) return;
     const Rect2 bb = bounds_of(points);
     if (is_clipped_out(bb)) return;
@@ -281,7 +282,44 @@ void Painter::draw_polygon(std::span<const Vec2> points, std::span<const Color> 
     }
     for (std::size_t i = 0; i + 2 < tris.size(); i += 3)
         m_list.add_triangle(first + tris[i], first + tris[i + 1], first + tris[i + 2]);
+    if (antialiased) polygon_fringe(points, first);
     record(DrawKind::Polygon, bb, colors[0], textured ? texture : TextureRef{});
+}
+
+void Painter::polygon_fringe(std::span<const Vec2> points, std::uint32_t first) {
+    const std::size_t n = points.size();
+    float area = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 a = points[i], b = points[(i + 1) % n];
+        area += a.x * b.y - b.x * a.y;
+    }
+    const float side = area > 0.0f ? 1.0f : -1.0f;
+    auto outward = [&](Vec2 a, Vec2 b) {
+        const Vec2 d = b - a;
+        const float len = d.length();
+        if (len <= 0.0f) return Vec2();
+        return Vec2(d.y, -d.x) * (side / len);
+    };
+    const float width = 1.0f / std::max(pixel_scale(), 1e-4f);
+    const std::uint32_t outer = static_cast<std::uint32_t>(m_list.vertices().size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 prev = points[(i + n - 1) % n], cur = points[i], next = points[(i + 1) % n];
+        const Vec2 n1 = outward(prev, cur), n2 = outward(cur, next);
+        Vec2 m = n1 + n2;
+        const float ml = m.length();
+        m = ml > 0.0f ? m / ml : n1;
+        // Miter length, limited so sharp points do not grow spikes.
+        const float k = std::min(2.0f, 1.0f / std::max(m.dot(n1), 0.5f));
+        DrawVertex v = m_list.vertices()[first + i];
+        v.position = m_state.transform.apply(cur + m * (width * k));
+        v.color &= 0x00FFFFFFu;  // fully transparent outer edge
+        m_list.add_vertex(v);
+    }
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t j = (i + 1) % static_cast<std::uint32_t>(n);
+        m_list.add_triangle(first + i, first + j, outer + j);
+        m_list.add_triangle(first + i, outer + j, outer + i);
+    }
 }
 
 void Painter::draw_texture(const TextureRef& texture, const Rect2& dest, std::optional<Rect2> region,

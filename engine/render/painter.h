@@ -108,9 +108,11 @@ public:
     void draw_line(Vec2 from, Vec2 to, const StrokeStyle& stroke);
     void draw_polyline(std::span<const Vec2> points, const StrokeStyle& stroke, bool closed = false);
     // A simple polygon (convex or not). colors holds one colour or one per point; uvs, when
-    // given with a texture, one normalised coordinate per point.
+    // given with a texture, one normalised coordinate per point. Antialiased edges get a fringe
+    // one pixel wide that fades out.
     void draw_polygon(std::span<const Vec2> points, std::span<const Color> colors,
-                      const TextureRef& texture = {}, std::span<const Vec2> uvs = {});
+                      const TextureRef& texture = {}, std::span<const Vec2> uvs = {},
+                      bool antialiased = true);
     // region is in texture pixels (the whole texture when absent); sampling stays inside it.
     void draw_texture(const TextureRef& texture, const Rect2& dest,
                       std::optional<Rect2> region = std::nullopt, Color tint = Color::white(),
@@ -131,6 +133,7 @@ private:
     DrawVertex vertex(Vec2 local_pos, Color color) const;
     void box_quad(const Rect2& rect, const BoxStyle& style, float softness, Color fill, float border);
     void segment(Vec2 a, Vec2 b, const StrokeStyle& stroke, LineCap cap);
+    void polygon_fringe(std::span<const Vec2> points, std::uint32_t first);
     void record(DrawKind kind, const Rect2& local_bounds, Color color, const TextureRef& tex = {},
                 Color border = Color::transparent(), float border_width = 0.0f,
                 std::string_view text = {});

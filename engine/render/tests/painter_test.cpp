@@ -104,6 +104,35 @@ TEST(Painter, DashedLineDrawsOneSegmentPerDash) {
     EXPECT_EQ(list.vertices().size(), 7u * 4u);
 }
 
+TEST(Painter, SideDashesRestartAtEachCornerAndTheLastIsCut) {
+    // A 154-unit side with dashes 12 long every 24: offsets 0, 24, ..., 144, the last 10 long.
+    DrawList list;
+    Painter p(list);
+    StrokeStyle s;
+    s.width = 2;
+    s.dash = 12;
+    s.gap = 12;
+    p.draw_line({4, 4}, {158, 4}, s);
+    ASSERT_EQ(list.vertices().size(), 7u * 4u);
+    EXPECT_FLOAT_EQ(list.vertices()[0].shape[0] * 2, 12.0f);
+    EXPECT_FLOAT_EQ(list.vertices()[6 * 4].shape[0] * 2, 10.0f);
+    const Vec2 last_center = (list.vertices()[24].position + list.vertices()[26].position) * 0.5f;
+    EXPECT_NEAR(last_center.x, 4 + 144 + 5, 1e-3);
+}
+
+TEST(Painter, AntialiasedPolygonGetsAFadingFringe) {
+    const std::vector<Vec2> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const std::vector<Color> one = {Color(1, 0, 0)};
+    DrawList hard, soft;
+    Painter(hard).draw_polygon(square, one, {}, {}, false);
+    Painter(soft).draw_polygon(square, one);
+    EXPECT_EQ(hard.vertices().size(), 4u);
+    ASSERT_EQ(soft.vertices().size(), 8u);
+    EXPECT_EQ(soft.vertices()[4].color >> 24, 0u);
+    EXPECT_LT(soft.vertices()[4].position.x, 0.0f);  // pushed outwards
+    EXPECT_LT(soft.vertices()[4].position.y, 0.0f);
+}
+
 TEST(Triangulate, HandlesConcavePolygonsOfEitherWinding) {
     const std::vector<Vec2> arrow = {{0, 0}, {10, 5}, {0, 10}, {3, 5}};
     EXPECT_EQ(triangulate(arrow).size(), 6u);
