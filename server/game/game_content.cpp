@@ -1,5 +1,8 @@
 #include "server/game/game_content.h"
 
+#include "model/player_state.h"
+#include "model/server_record.h"
+
 namespace vaq::server {
 
 std::shared_ptr<const GameContent> GameContent::build(std::shared_ptr<const CurrentContent> source)
@@ -15,6 +18,13 @@ std::shared_ptr<const GameContent> GameContent::build(std::shared_ptr<const Curr
     for (const char* key : {"buy_prices", "collection_cards"})
         if (catalog.contains(key)) g->economy[key] = catalog[key];
     g->pool = catalog.contains("gacha_pool") ? catalog["gacha_pool"] : Json::object();
+    // A release the client would refuse must never reach it: every record would lock players out.
+    Json probe = {{"catalog", catalog},
+                  {"economy", source->release.economy},
+                  {"station_config", source->release.station_config},
+                  {"state", model::make_fresh_state(g->cards, g->economy, 0)},
+                  {"pack_price", 0}};
+    g->record_error = model::server_record::check(probe, model::CardIndex{}, 0).error;
     return g;
 }
 

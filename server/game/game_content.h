@@ -15,6 +15,8 @@ struct GameContent {
     model::FoilPatterns foils;
     Json economy;  // with the catalog's buy_prices and collection_cards, as the client adopts it
     Json pool;
+    // Empty when a record of this release passes the client's own record checks.
+    std::string record_error;
 
     model::RuleContent rules() const
     {

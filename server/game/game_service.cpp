@@ -5,6 +5,7 @@
 #include "model/station_rules.h"
 #include "server/core/crypto.h"
 #include "server/game/game_actions.h"
+#include "server/game/recipe_rewards.h"
 
 namespace vaq::server {
 
@@ -78,6 +79,7 @@ RoutineReply GameService::handle(const std::string& user_id, const GameRequest& 
 {
     auto c = content();
     if (!c) return RoutineReply::refuse(Refusal::rule("卡牌数据尚未发布，请稍后重试。"));
+    if (!c->record_error.empty()) throw StoreError("current release fails the record checks: " + c->record_error);
     if (request.action == "sync") return sync(user_id, *c);
     return change(user_id, *c, request);
 }
@@ -86,25 +88,39 @@ RoutineReply GameService::record_for(const std::string& user_id)
 {
     auto c = content();
     if (!c) return RoutineReply::refuse(Refusal::rule("卡牌数据尚未发布，请稍后重试。"));
+    if (!c->record_error.empty()) throw StoreError("current release fails the record checks: " + c->record_error);
     return sync(user_id, *c);
 }
 
 RoutineReply GameService::sync(const std::string& user_id, const GameContent& content)
 {
     std::int64_t now = clock_.unix_seconds();
+    auto rules = content.rules();
     {
         auto lease = db_.acquire();
         bool exists = false;
         auto [state, revision] = load_state(*lease, user_id, content, exists);
-        if (exists) return {std::nullopt, record_text(content, bring_up_to_date(content.rules(), state, now), revision)};
+        Json shown = bring_up_to_date(rules, state, now);
+        if (exists && !has_new_discovery(state, shown)) return {std::nullopt, record_text(content, shown, revision)};
     }
-    // First sync of a player: the fresh record is stored before it is shown.
+    // A first sync stores the fresh record; a craft finished since the last write earns its
+    // first-craft bonus now, so the record shown is the record stored.
     WriteTransaction tx(db_);
     bool exists = false;
     auto [state, revision] = load_state(tx.conn(), user_id, content, exists);
-    if (!exists) GameStore::save(tx.conn(), user_id, {revision, model::dump_json(state)}, now);
+    Json shown = bring_up_to_date(rules, state, now);
+    if (!exists) {
+        GameStore::save(tx.conn(), user_id, {revision, model::dump_json(state)}, now);
+    } else if (has_new_discovery(state, shown)) {
+        model::Rng rng = fresh_rng();
+        grant_first_craft_bonus(rules, state, shown, rng);
+        auto checked = model::read_player_state(shown, content.cards, model::daily_clock::day(now));
+        if (!checked) throw StoreError("settled state fails the reading rules");
+        shown = std::move(*checked);
+        GameStore::save(tx.conn(), user_id, {++revision, model::dump_json(shown)}, now);
+    }
     tx.commit();
-    return {std::nullopt, record_text(content, bring_up_to_date(content.rules(), state, now), revision)};
+    return {std::nullopt, record_text(content, shown, revision)};
 }
 
 RoutineReply GameService::change(const std::string& user_id, const GameContent& content, const GameRequest& request)
@@ -128,6 +144,7 @@ RoutineReply GameService::change(const std::string& user_id, const GameContent& 
     if (outcome.refusal) return RoutineReply::refuse(*outcome.refusal);
 
     Json next = std::move(outcome.state);
+    grant_first_craft_bonus(rules, stored, next, rng);
     model::record_acquisitions(stored, next);
     auto checked = model::read_player_state(next, content.cards, model::daily_clock::day(now));
     // The client refuses a record its reading rules reject, which would lock the player out.

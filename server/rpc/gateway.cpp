@@ -1,5 +1,7 @@
 #include "server/rpc/gateway.h"
 
+#include <cstdio>
+
 #include "server/core/crypto.h"
 #include "server/store/database.h"
 
@@ -86,6 +88,10 @@ HttpResponse Gateway::handle(const HttpRequest& request, const std::string& pref
         RoutineReply reply = it->second.second(caller, params);
         if (reply.refusal) return refusal_response(*reply.refusal);
         return HttpResponse::json(200, std::move(reply.body));
+    } catch (const std::exception& e) {
+        // Internals go to the operator's log, never to the caller.
+        std::fprintf(stderr, "vaq-server: %s failed: %s\n", request.path.c_str(), e.what());
+        return internal_error_response();
     } catch (...) {
         return internal_error_response();
     }

@@ -76,7 +76,55 @@ TEST_F(GameTest, AStationShopAndCollectSession)
     ASSERT_EQ(renamed.status, 200) << renamed.body;
     EXPECT_EQ(game.sync().json["revision"], renamed.json["revision"]);
     game.expect_refusal(game.act("teleport"), "未知操作。");
-    EXPECT_EQ(game.act("rename", {{"name", 5}}).json.value("code", ""), "22P02");
+    EXPECT_EQ(game.act("rename", {{"name", "一二三四五六七八九十一二三四五六七"}}).json.value("code", ""), "P0001");
+}
+
+TEST_F(GameTest, AWorkshopSessionWithTheFirstCraftBonus)
+{
+    game.sync();
+    ASSERT_EQ(game.act("claim").status, 200);
+    ASSERT_EQ(game.act("open_pack", {{"count", 1}}).status, 200);
+    ASSERT_EQ(game.act("buy", {{"id", "c1"}}).status, 200);
+    ASSERT_EQ(game.act("buy", {{"id", "c2"}}).status, 200);
+
+    auto craft = game.act("craft", {{"materials", {{"c1", 1}, {"c2", 1}, {"c3", 1}}}, {"slot", 1}});
+    ASSERT_EQ(craft.status, 200) << craft.body;
+    const Json& job = craft.json["state"]["workshop"]["jobs"][0];
+    EXPECT_EQ(job["status"], "running");
+    EXPECT_EQ(job["output"], "c4");
+    EXPECT_EQ(job["end"].get<std::int64_t>() - job["start"].get<std::int64_t>(), 1200);  // value 20 × 60 s
+    std::string id = job["id"];
+    game.expect_refusal(game.act("workshop_claim", {{"id", id}}), "任务尚未完成。");
+    game.expect_refusal(game.act("craft", {{"materials", {{"c3", 3}}}, {"slot", 1}}), "该栏位尚有合成或待领取结果。");
+
+    // The job finishes by the server clock; the sync that first shows it stores the bonus.
+    server.clock().advance(1200);
+    std::int64_t before = game.record["revision"];
+    auto synced = game.sync();
+    ASSERT_EQ(synced.status, 200);
+    EXPECT_EQ(synced.json["revision"], before + 1);
+    const Json& w = synced.json["state"]["workshop"];
+    EXPECT_EQ(w["jobs"][0]["status"], "ready");
+    EXPECT_TRUE(w["discovered"].contains("r1"));
+    ASSERT_TRUE(w["recipe_rewards"].contains("first:r1")) << w.dump();
+    EXPECT_EQ(w["recipe_rewards"]["first:r1"]["recipe"]["id"], "r1");
+    EXPECT_EQ(w["recipe_rewards"]["first:r1"]["bonus"]["id"], "r2");
+    EXPECT_TRUE(w["discovered"].contains("r2"));
+    EXPECT_EQ(game.sync().json["revision"], before + 1);  // shown once, stored once
+
+    auto claimed = game.act("workshop_claim", {{"id", id}});
+    ASSERT_EQ(claimed.status, 200) << claimed.body;
+    EXPECT_EQ(claimed.json["state"]["inventory"]["c4"], 1);
+    EXPECT_EQ(claimed.json["state"]["last_obtained"], Json::array({"c4"}));
+    game.expect_refusal(game.act("workshop_claim", {{"id", id}}), "任务不存在或已经处理。");
+
+    auto upgraded = game.act("workshop_upgrade", {{"amount", 500}});
+    ASSERT_EQ(upgraded.status, 200) << upgraded.body;
+    EXPECT_EQ(upgraded.json["state"]["workshop"]["invested"], 500);
+    auto rented = game.act("workshop_rent");
+    ASSERT_EQ(rented.status, 200) << rented.body;
+    EXPECT_EQ(rented.json["state"]["workshop"]["rental_until"], server.clock().unix_seconds() + 86400);
+    game.expect_refusal(game.act("workshop_cancel", {{"id", "99"}}), "任务不存在或已经处理。");
 }
 
 TEST_F(GameTest, StaleRevisionOrContentIs40001)

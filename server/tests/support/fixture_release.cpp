@@ -43,6 +43,8 @@ std::string write_fixture_release(const std::string& dir, const std::string& sal
     // Draws the tests can count on: trips only find c3, and nothing turns foil by chance.
     economy["foil_chance_ppm"] = 0;
     catalog["gacha_pool"] = {{"c3", 1}};
+    // A second recipe of c4's set, so a first craft of r1 has a bonus to give.
+    catalog["recipes"].push_back({{"id", "r2"}, {"output", "c4"}, {"materials", {{"c1", 2}, {"c3", 1}}}});
 
     fs::create_directories(fs::path(dir) / "files");
     Json files = Json::array();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "model/card_index.h"
+#include "model/daily_clock.h"
+#include "model/server_record.h"
 #include "server/core/crypto.h"
 
 namespace vaq::server::testing {
@@ -21,7 +24,12 @@ void GameSession::sign_in_again(TestServer& server)
 
 void GameSession::take(const HttpResult& r)
 {
-    if (r.status == 200 && r.json.is_object() && r.json.contains("state")) record = r.json;
+    if (r.status != 200 || !r.json.is_object() || !r.json.contains("state")) return;
+    // Every record sent must pass the client's own record checks, or the player is locked out.
+    std::int64_t today = model::daily_clock::day(r.json.value("server_time", std::int64_t{0}));
+    auto checked = model::server_record::check(r.json, model::CardIndex{}, today);
+    EXPECT_EQ(checked.error, "") << r.body.substr(0, 400);
+    record = r.json;
 }
 
 HttpResult GameSession::sync()
