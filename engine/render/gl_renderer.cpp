@@ -105,6 +105,11 @@ GlRenderer::GpuTexture& GlRenderer::prepare(Texture& texture) {
             gpu.width = texture.width();
             gpu.height = texture.height();
         }
+        // A mipmapped target must have its levels before it is first sampled.
+        if (texture.mipmaps() && gpu.version != texture.version()) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            gpu.version = texture.version();
+        }
         return gpu;
     }
     if (gpu.version == texture.version() && !resized) return gpu;
@@ -188,6 +193,10 @@ void GlRenderer::render(const DrawList& list, const TextureRef& target, Vec2 tar
     glClear(GL_COLOR_BUFFER_BIT);
     if (!list.empty()) draw_batches(list, size, offscreen);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (offscreen && target->mipmaps()) {
+        glBindTexture(GL_TEXTURE_2D, m_textures[target->id()].id);
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
 }
 
 void GlRenderer::draw_batches(const DrawList& list, Vec2 size, bool offscreen) {

@@ -163,6 +163,28 @@ TEST_F(GlRendererTest, OffscreenTargetCanBeDrawnAsATextureTheRightWayUp) {
     expect_rgb(px, 32, 60, 255, 255, 255);
 }
 
+TEST_F(GlRendererTest, MipmappedPicturesAndTargetsDrawSmallWithTheirAverageColour) {
+    RgbaPixels checks(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) checks.set_pixel(x, y, (x + y) % 2 ? Color::white() : Color::black());
+    auto picture = Texture::from_pixels(checks);
+    picture->set_mipmaps(true);
+    auto face = Texture::render_target(64, 64);
+    face->set_mipmaps(true);
+    {
+        DrawList list;
+        Painter p(list, face->size());
+        p.draw_texture(picture, {0, 0, 64, 64}, std::nullopt, Color::white(), TextureFilter::Nearest);
+        s_renderer->render(list, face, face->size(), Color::black());
+    }
+    const RgbaPixels px = draw([&](Painter& p) {
+        p.draw_texture(picture, {0, 0, 8, 8});
+        p.draw_texture(face, {16, 0, 8, 8});
+    });
+    EXPECT_NEAR(channel(px, 4, 4, 0), 128, 24);
+    EXPECT_NEAR(channel(px, 20, 4, 0), 128, 24);
+}
+
 TEST_F(GlRendererTest, EveryNamedEffectCompilesAndDraws) {
     auto tex = Texture::from_pixels(RgbaPixels(8, 8, Color(0.8f, 0.8f, 0.8f)));
     for (std::string_view name : {effects::CARD_FOIL, effects::INK_ONLY, effects::ALBUM_COVER,
