@@ -24,7 +24,7 @@ class Session {
  public:
   virtual ~Session() = default;
   virtual void start() = 0;
-  virtual void send(std::string text) = 0;
+  virtual bool send(std::string text) = 0;
   virtual void close(int code, const std::string& reason) = 0;
   virtual void abort() = 0;
 
@@ -49,10 +49,11 @@ class SessionOf : public Session, public std::enable_shared_from_this<SessionOf<
                              });
   }
 
-  void send(std::string text) override {
-    if (state != State::open) return;
+  bool send(std::string text) override {
+    if (state != State::open || m_outbox.size() >= m_options.max_queued_sends) return false;
     m_outbox.push_back(std::move(text));
     if (!m_writing) write_next();
+    return true;
   }
 
   void close(int code, const std::string& reason) override {
@@ -214,6 +215,7 @@ class WebSocketClient::Impl {
     m_session.reset();
     auto address = WebAddress::parse(url);
     if (!address || url.rfind("ws", 0) != 0) return "not a websocket address";
+    if (!address->secure && !options.allow_plain) return "plain ws:// not allowed";
     if (address->secure) {
       m_session = std::make_shared<SessionOf<TlsStream>>(m_io, *address, options, m_io, m_tls);
     } else {
@@ -247,8 +249,7 @@ State WebSocketClient::state() const { return m_impl->m_session ? m_impl->m_sess
 bool WebSocketClient::send_text(std::string text) {
   auto& s = m_impl->m_session;
   if (!s || s->state != State::open) return false;
-  s->send(std::move(text));
-  return true;
+  return s->send(std::move(text));
 }
 
 std::size_t WebSocketClient::packet_count() const {

@@ -12,7 +12,9 @@ struct WebSocketOptions {
   // Larger messages close the connection; keep it above the caller's own packet limit so the
   // caller can drop an oversized packet itself and keep the connection.
   std::size_t max_message_bytes = 1024 * 1024;
-  std::size_t max_queued_packets = 1024;  // beyond this the connection is closed
+  std::size_t max_queued_packets = 1024;  // received and not taken: beyond this the connection closes
+  std::size_t max_queued_sends = 1024;    // waiting to go out: send_text refuses beyond this
+  bool allow_plain = false;               // ws:// is refused unless the caller allows it
   double connect_timeout_seconds = 15.0;
   std::string ca_file;  // extra trust root (tests); the system's certificates otherwise
 };
@@ -31,7 +33,7 @@ class WebSocketClient {
   std::string connect(const std::string& url);
   void poll();
   State state() const;
-  // Queued for sending while open; false otherwise.
+  // Queued for sending while open; false otherwise (also when the send queue is full).
   bool send_text(std::string text);
   std::size_t packet_count() const;
   // The oldest received packet, removed from the queue (empty when none).

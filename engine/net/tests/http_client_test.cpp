@@ -8,6 +8,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/task_scheduler.h"
 #include "engine/io/files.h"
+#include "engine/io/json.h"
 #include "engine/io/tests/temp_dir.h"
 #include "engine/net/tests/pump.h"
 #include "engine/net/tests/test_server.h"
@@ -53,6 +54,11 @@ TEST_F(HttpClientTest, GetAndPostCarryStatusHeadersAndBody) {
   ASSERT_TRUE(echo.ok()) << echo.error;
   EXPECT_EQ(echo.body, "POST\n\xe8\xae\xb0 value\n{\"a\":1}");
   EXPECT_EQ(echo.header("X-Reply"), "yes");
+
+  // Bytes arrive as sent; invalid UTF-8 makes the caller's JSON reading fail, not the exchange.
+  auto bad = run(get("/badutf8"));
+  ASSERT_TRUE(bad.ok());
+  EXPECT_FALSE(parse_json(bad.body).has_value());
 
   // A reply with an error status is still a completed exchange.
   auto missing = run(get("/status?code=426"));
@@ -116,6 +122,28 @@ TEST_F(HttpClientTest, ClosedPortsAndTlsMismatchFail) {
   tls.url = "https://127.0.0.1:" + std::to_string(server.port()) + "/hello";
   tls.timeout_seconds = 5;
   EXPECT_EQ(run(tls).code, HttpResultCode::tls_error);
+}
+
+TEST(HttpTlsTest, TrustedCertificatesPassAndOthersFail) {
+  TempDir dir;
+  auto cert = testing::TestCertificate::write_to(dir.path());
+  ASSERT_FALSE(cert.cert_file.empty());
+  TestServer tls(cert);
+  HttpClient client;
+  auto run = [&](HttpRequest r) {
+    HttpExchange ex = client.start(std::move(r));
+    EXPECT_TRUE(pump_until([&] { client.poll(); }, [&] { return ex.done(); }));
+    return ex.response();
+  };
+  HttpRequest trusted;
+  trusted.url = tls.http_url("/hello");
+  trusted.ca_file = cert.cert_file;
+  auto ok = run(trusted);
+  ASSERT_TRUE(ok.ok()) << ok.error;
+  EXPECT_EQ(ok.body, "hello");
+  HttpRequest stranger;  // the system's roots do not know the test certificate
+  stranger.url = tls.http_url("/hello");
+  EXPECT_EQ(run(stranger).code, HttpResultCode::tls_error);
 }
 
 TEST_F(HttpClientTest, BodiesStreamIntoAFileThatFailuresRemove) {

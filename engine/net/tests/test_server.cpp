@@ -3,7 +3,13 @@
 #include "engine/net/beast.h"
 
 #include <boost/beast/http.hpp>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
 #include <sys/socket.h>
+
+#include <cstdio>
+#include <optional>
 
 #include <atomic>
 #include <chrono>
@@ -51,7 +57,13 @@ long long number(const std::string& text, long long fallback) {
 
 class TestServer::Impl {
  public:
-  Impl() : m_acceptor(m_io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+  explicit Impl(const TestCertificate* tls)
+      : m_acceptor(m_io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+    if (tls) {
+      m_tls.emplace(asio::ssl::context::tls_server);
+      m_tls->use_certificate_chain_file(tls->cert_file);
+      m_tls->use_private_key_file(tls->key_file, asio::ssl::context::pem);
+    }
     m_port = m_acceptor.local_endpoint().port();
     m_accept_thread = std::thread([this] { accept_loop(); });
   }
@@ -73,6 +85,7 @@ class TestServer::Impl {
 
   int m_port = 0;
   std::atomic<int> m_connections{0};
+  bool secure() const { return m_tls.has_value(); }
 
  private:
   void accept_loop() {
@@ -96,26 +109,36 @@ class TestServer::Impl {
 
   void serve(tcp::socket socket) {
     int fd = socket.native_handle();
+    beast::error_code ec;
+    if (m_tls) {
+      asio::ssl::stream<tcp::socket> stream(std::move(socket), *m_tls);
+      stream.handshake(asio::ssl::stream_base::server, ec);
+      if (!ec) serve_stream(stream);
+      stream.next_layer().shutdown(tcp::socket::shutdown_both, ec);
+    } else {
+      serve_stream(socket);
+      socket.shutdown(tcp::socket::shutdown_both, ec);
+    }
+    forget(fd);
+  }
+
+  template <class Stream>
+  void serve_stream(Stream& stream) {
     beast::flat_buffer buffer;
     beast::error_code ec;
     for (;;) {
       http::request<http::string_body> req;
-      http::read(socket, buffer, req, ec);
-      if (ec) break;
-      if (websocket::is_upgrade(req)) {
-        serve_websocket(std::move(socket), std::move(req));
-        forget(fd);
-        return;
-      }
-      if (!answer(socket, req)) break;
-      if (!req.keep_alive()) break;
+      http::read(stream, buffer, req, ec);
+      if (ec) return;
+      if (websocket::is_upgrade(req)) return serve_websocket(stream, std::move(req));
+      if (!answer(stream, req)) return;
+      if (!req.keep_alive()) return;
     }
-    socket.shutdown(tcp::socket::shutdown_both, ec);
-    forget(fd);
   }
 
   // Returns false when the connection must end.
-  bool answer(tcp::socket& socket, const http::request<http::string_body>& req) {
+  template <class Stream>
+  bool answer(Stream& socket, const http::request<http::string_body>& req) {
     std::string target(req.target());
     std::string path = target.substr(0, target.find('?'));
     beast::error_code ec;
@@ -146,6 +169,8 @@ class TestServer::Impl {
       int code = static_cast<int>(number(query_value(target, "code"), 500));
       res.result(static_cast<unsigned>(code));
       res.body() = "status " + std::to_string(code);
+    } else if (path == "/badutf8") {
+      res.body() = "{\"name\":\"\xff\xfe\"}";
     } else if (path == "/echo") {
       res.set("X-Reply", "yes");
       res.body() = std::string(req.method_string()) + "\n" + std::string(req["X-Test"]) + "\n" + req.body();
@@ -158,8 +183,9 @@ class TestServer::Impl {
     return !ec;
   }
 
-  void serve_websocket(tcp::socket socket, http::request<http::string_body> req) {
-    websocket::stream<tcp::socket> ws(std::move(socket));
+  template <class Stream>
+  void serve_websocket(Stream& stream, http::request<http::string_body> req) {
+    websocket::stream<Stream&> ws(stream);
     beast::error_code ec;
     ws.read_message_max(64 * 1024 * 1024);
     ws.accept(req, ec);
@@ -183,6 +209,8 @@ class TestServer::Impl {
           ws.read(drain, ec);
           if (ec) return;
         }
+      } else if (text == "badutf8") {
+        asio::write(ws.next_layer(), asio::buffer(std::string("\x81\x02\xff\xfe", 4)), ec);
       } else if (text == "broken") {
         // A frame with a reserved opcode: a protocol violation the client must survive.
         asio::write(ws.next_layer(), asio::buffer(std::string("\x83\x03" "abc", 5)), ec);
@@ -201,19 +229,56 @@ class TestServer::Impl {
   std::condition_variable m_wake;
   std::set<int> m_fds;
   bool m_stopping = false;
+  std::optional<asio::ssl::context> m_tls;
 };
 
-TestServer::TestServer() : m_impl(std::make_unique<Impl>()) {}
+TestServer::TestServer() : m_impl(std::make_unique<Impl>(nullptr)) {}
+TestServer::TestServer(const TestCertificate& tls) : m_impl(std::make_unique<Impl>(&tls)) {}
 TestServer::~TestServer() = default;
 
 int TestServer::port() const { return m_impl->m_port; }
 
 std::string TestServer::http_url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port()) + path;
+  return std::string(m_impl->secure() ? "https" : "http") + "://127.0.0.1:" + std::to_string(port()) + path;
 }
 
 std::string TestServer::ws_url(const std::string& path) const {
-  return "ws://127.0.0.1:" + std::to_string(port()) + path;
+  return std::string(m_impl->secure() ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(port()) + path;
+}
+
+TestCertificate TestCertificate::write_to(const std::string& folder) {
+  TestCertificate out{folder + "/test-cert.pem", folder + "/test-key.pem"};
+  EVP_PKEY* key = EVP_EC_gen("P-256");
+  X509* cert = X509_new();
+  bool ok = key && cert;
+  if (ok) {
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600L * 24);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    X509_EXTENSION* ca = X509V3_EXT_conf_nid(nullptr, &ctx, NID_basic_constraints, "critical,CA:TRUE");
+    ok = san && ca && X509_add_ext(cert, san, -1) && X509_add_ext(cert, ca, -1) && X509_sign(cert, key, EVP_sha256());
+    X509_EXTENSION_free(san);
+    X509_EXTENSION_free(ca);
+  }
+  if (ok) {
+    std::FILE* c = std::fopen(out.cert_file.c_str(), "wb");
+    std::FILE* k = std::fopen(out.key_file.c_str(), "wb");
+    ok = c && k && PEM_write_X509(c, cert) && PEM_write_PrivateKey(k, key, nullptr, nullptr, 0, nullptr, nullptr);
+    if (c) std::fclose(c);
+    if (k) std::fclose(k);
+  }
+  X509_free(cert);
+  EVP_PKEY_free(key);
+  if (!ok) out = {};
+  return out;
 }
 
 int TestServer::connections() const { return m_impl->m_connections; }

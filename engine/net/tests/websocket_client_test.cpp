@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/io/tests/temp_dir.h"
 #include "engine/net/tests/pump.h"
 #include "engine/net/tests/test_server.h"
 
@@ -11,6 +12,12 @@ namespace {
 using testing::pump_until;
 using testing::TestServer;
 using State = WebSocketClient::State;
+
+WebSocketOptions plain_options() {
+  WebSocketOptions o;
+  o.allow_plain = true;
+  return o;
+}
 
 class WebSocketClientTest : public ::testing::Test {
  protected:
@@ -30,7 +37,7 @@ class WebSocketClientTest : public ::testing::Test {
 };
 
 TEST_F(WebSocketClientTest, EchoesTextAndClosesCleanly) {
-  WebSocketClient ws;
+  WebSocketClient ws(plain_options());
   ASSERT_TRUE(open(ws));
   EXPECT_TRUE(ws.send_text("{\"topic\":\"phoenix\",\"event\":\"heartbeat\",\"payload\":{},\"ref\":\"1\"}"));
   EXPECT_TRUE(ws.send_text("\xe8\xae\xb0\xe5\xbf\x86"));
@@ -45,7 +52,7 @@ TEST_F(WebSocketClientTest, EchoesTextAndClosesCleanly) {
 }
 
 TEST_F(WebSocketClientTest, KeepsOrderOfABurst) {
-  WebSocketClient ws;
+  WebSocketClient ws(plain_options());
   ASSERT_TRUE(open(ws));
   ws.send_text("burst:50");
   ASSERT_TRUE(wait_packets(ws, 50));
@@ -53,7 +60,7 @@ TEST_F(WebSocketClientTest, KeepsOrderOfABurst) {
 }
 
 TEST_F(WebSocketClientTest, PacketsAboveTheCallersLimitArriveAndTheConnectionStays) {
-  WebSocketClient ws;
+  WebSocketClient ws(plain_options());
   ASSERT_TRUE(open(ws));
   ws.send_text("big:70000");
   ASSERT_TRUE(wait_packets(ws, 1));
@@ -66,9 +73,9 @@ TEST_F(WebSocketClientTest, PacketsAboveTheCallersLimitArriveAndTheConnectionSta
 
 TEST_F(WebSocketClientTest, HostilePeersEndInClosedNotInACrash) {
   struct Case { const char* send; std::size_t limit; };
-  const Case cases[] = {{"big:200000", 100000}, {"broken", 1 << 20}, {"close:4000", 1 << 20}};
+  const Case cases[] = {{"big:200000", 100000}, {"broken", 1 << 20}, {"badutf8", 1 << 20}, {"close:4000", 1 << 20}};
   for (const auto& c : cases) {
-    WebSocketOptions options;
+    WebSocketOptions options = plain_options();
     options.max_message_bytes = c.limit;
     WebSocketClient ws(options);
     ASSERT_TRUE(open(ws)) << c.send;
@@ -81,7 +88,7 @@ TEST_F(WebSocketClientTest, HostilePeersEndInClosedNotInACrash) {
 }
 
 TEST_F(WebSocketClientTest, TwoSocketsRunIndependently) {
-  WebSocketClient a, b;
+  WebSocketClient a(plain_options()), b(plain_options());
   ASSERT_EQ(a.connect(server.ws_url("/ws")), "");
   ASSERT_EQ(b.connect(server.ws_url("/ws")), "");
   ASSERT_TRUE(pump_until([&] { a.poll(); b.poll(); },
@@ -98,8 +105,36 @@ TEST_F(WebSocketClientTest, TwoSocketsRunIndependently) {
   EXPECT_EQ(a.next_packet(), "a lives");
 }
 
-TEST_F(WebSocketClientTest, ReconnectAndFailedConnections) {
+TEST_F(WebSocketClientTest, PlainAddressesNeedTheCallersConsent) {
   WebSocketClient ws;
+  EXPECT_NE(ws.connect(server.ws_url("/ws")), "");
+  EXPECT_EQ(ws.state(), State::closed);
+  EXPECT_EQ(server.connections(), 0);
+}
+
+TEST(WebSocketTlsTest, TrustedCertificatesConnectAndOthersAreRefused) {
+  vaq::engine::testing::TempDir dir;
+  auto cert = vaq::engine::testing::TestCertificate::write_to(dir.path());
+  ASSERT_FALSE(cert.cert_file.empty());
+  TestServer tls(cert);
+  WebSocketOptions trusted;
+  trusted.ca_file = cert.cert_file;
+  WebSocketClient ws(trusted);
+  ASSERT_EQ(ws.connect(tls.ws_url("/ws")), "");
+  ASSERT_TRUE(pump_until([&] { ws.poll(); }, [&] { return ws.state() != State::connecting; }));
+  ASSERT_EQ(ws.state(), State::open) << ws.last_error();
+  ws.send_text("over tls");
+  ASSERT_TRUE(pump_until([&] { ws.poll(); }, [&] { return ws.packet_count() == 1; }));
+  EXPECT_EQ(ws.next_packet(), "over tls");
+
+  WebSocketClient stranger;  // system roots only
+  ASSERT_EQ(stranger.connect(tls.ws_url("/ws")), "");
+  ASSERT_TRUE(pump_until([&] { stranger.poll(); }, [&] { return stranger.state() == State::closed; }));
+  EXPECT_NE(stranger.last_error(), "");
+}
+
+TEST_F(WebSocketClientTest, ReconnectAndFailedConnections) {
+  WebSocketClient ws(plain_options());
   EXPECT_NE(ws.connect("http://127.0.0.1/ws"), "");
   EXPECT_NE(ws.connect("not an address"), "");
   EXPECT_EQ(ws.state(), State::closed);
