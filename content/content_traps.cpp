@@ -94,6 +94,17 @@ void check_sets(const Json& catalog, const std::map<std::string, const Json*>& c
   }
 }
 
+// Every base card of a set that is no item can go into a duel deck of 15 distinct cards; a few
+// more than 15 leave the players a choice.
+void check_duel_cards(const Json& catalog, Problems& out) {
+  if (!catalog.contains("cards") || !catalog["cards"].is_array()) return;
+  int usable = 0;
+  for (const Json& card : catalog["cards"]) {
+    if (!is_foil_record(card) && !card.contains("item_effect")) ++usable;
+  }
+  if (usable < 20) out.push_back("可用于梦境对战的卡牌不足 20 种。");
+}
+
 void check_recipes(const Json& catalog, Problems& out) {
   if (!catalog.contains("recipes") || !catalog["recipes"].is_array()) return;
   for (const Json& recipe : catalog["recipes"]) {
@@ -209,6 +220,7 @@ std::vector<std::string> check_traps(const DataSet& data) {
     check_sets(expanded, cards, out);
     check_recipes(catalog, out);
     check_pool(catalog, out);
+    check_duel_cards(catalog, out);
   }
   check_audio(data.audio, out);
   const std::size_t size = game_record_size(data);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "content/files.h"
@@ -17,6 +18,20 @@ namespace {
 
 const std::set<std::string> PICTURE_EXTENSIONS = {"png", "jpg", "jpeg", "webp"};
 constexpr std::size_t MAX_PICTURE_BYTES = 8 * 1024 * 1024;
+constexpr std::uint32_t MAX_PICTURE_SIDE = 4096;
+constexpr std::size_t MAX_FILES = 5000;
+
+// Width and height from a PNG's header; nothing for another format or a damaged header.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> png_size(const std::string& bytes) {
+  static const std::string SIGNATURE = "\x89PNG\r\n\x1a\n";
+  if (bytes.size() < 24 || bytes.compare(0, 8, SIGNATURE) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+    return std::nullopt;
+  auto word = [&](std::size_t at) {
+    return (std::uint32_t(std::uint8_t(bytes[at])) << 24) | (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) | std::uint32_t(std::uint8_t(bytes[at + 3]));
+  };
+  return std::make_pair(word(16), word(20));
+}
 
 std::string extension_of(const fs::path& path) {
   std::string ext = path.extension().string();
@@ -39,6 +54,12 @@ std::string add_picture(const fs::path& root, const std::string& address, ArtInd
   auto bytes = read_file(path);
   if (!bytes || bytes->empty()) return "卡面图片不存在：" + path.string();
   if (bytes->size() > MAX_PICTURE_BYTES) return "卡面图片超过 8 MiB：" + path.string();
+  if (ext == "png") {
+    auto size = png_size(*bytes);
+    if (!size) return "卡面图片无法读取：" + path.string();
+    if (size->first > MAX_PICTURE_SIDE || size->second > MAX_PICTURE_SIDE)
+      return "卡面图片超过 4096 像素：" + path.string();
+  }
   const std::string sha = sha256_hex(*bytes);
   const std::string name = sha + "." + ext;
   index.name_of[address] = name;
@@ -65,6 +86,7 @@ std::string build_release(const DataSet& data, const fs::path& resource_dir, Rel
     if (auto error = add_picture(resource_dir, address, art); !error.empty()) return error;
     card["artwork"] = std::string(CARD_ART_TEMPLATE) + "/" + art.name_of[address];
   }
+  if (art.files.size() > MAX_FILES) return "卡面图片超过 5000 个。";
   Json published = Json::object();
   for (const char* key : {"cards", "recipes", "sets", "buy_prices", "collection_cards", "gacha_pool"}) {
     if (catalog.contains(key)) published[key] = catalog[key];

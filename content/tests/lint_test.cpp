@@ -112,6 +112,11 @@ std::vector<BrokenCase> broken_cases() {
        "卡组「3」至少需要三个"},
       {"item card with an unknown effect", "catalog.json",
        [](Json& c) { card_named(c, "item_gear_small")["item_effect"]["kind"] = "warp"; }, "的效果无效。"},
+      {"too few cards for a duel deck", "catalog.json",
+       [](Json& c) {
+         for (std::size_t i = 19; i < c["cards"].size(); ++i) c["cards"][i]["item_effect"] = {{"kind", "speed"}, {"amount", 60}};
+       },
+       "可用于梦境对战的卡牌不足 20 种。"},
       {"missing sound effect", "audio.json", [](Json& a) { a["sfx"].erase("tick"); }, "音效「tick」配置无效。"},
       {"page music that is no track", "audio.json", [](Json& a) { a["pages"]["主页"] = "disco"; },
        "页面「主页」的音乐不存在。"},

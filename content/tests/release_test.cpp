@@ -4,6 +4,7 @@
 #include <regex>
 #include <set>
 
+#include "content/art/png.h"
 #include "content/model_check.h"
 #include "content/release_builder.h"
 #include "content/sha256.h"
@@ -108,6 +109,16 @@ TEST(Release, RefusesAPictureThatIsMissingOrOutsideTheResources) {
     EXPECT_NE(publish_release(DataSet::load(data.path()), testing::resources(), out.path()), "") << address;
     EXPECT_FALSE(fs::exists(out.path() / "release.json")) << address;
   }
+}
+
+TEST(Release, RefusesAPictureWiderThanTheCardArtCacheTakes) {
+  ScratchDir data, res, out;
+  testing::copy_data(data.path());
+  write_file(res.path() / "assets/cards/wide.png", encode_png(Canvas(4097, 2)));
+  testing::edit_json(data.path(), "catalog.json", [](Json& c) {
+    for (Json& card : c["cards"]) card["artwork"] = "res://assets/cards/wide.png";
+  });
+  EXPECT_NE(publish_release(DataSet::load(data.path()), res.path(), out.path()).find("4096"), std::string::npos);
 }
 
 }  // namespace
