@@ -137,7 +137,10 @@ Vec2 Driver::center_of(const Control& c) const {
 
 bool Driver::hits(Control& target, Vec2 at) const {
     Control* hit = m_gui->control_at(at);
-    return hit && (hit == &target || target.is_ancestor_of(*hit) || hit->is_ancestor_of(target));
+    if (!hit) return false;
+    if (hit == &target || target.is_ancestor_of(*hit)) return true;
+    // A control that lets the pointer through is pressed through the control beneath it.
+    return target.mouse_filter() == MouseFilter::Ignore && hit->is_ancestor_of(target);
 }
 
 bool Driver::press(Control& control) {

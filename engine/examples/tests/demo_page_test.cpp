@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/examples/demo_page.h"
+#include "engine/gui/button.h"
+#include "engine/gui/line_edit.h"
+#include "engine/gui/option_button.h"
+#include "engine/gui/scroll_container.h"
+#include "engine/image/image_codec.h"
+#include "engine/testing/driver.h"
+
+namespace vaq::engine {
+namespace {
+
+const char* const GOLDEN = VAQ_SOURCE_DIR "/engine/examples/tests/golden/demo_page.png";
+
+TEST(DemoPage, ButtonsMoveOnHoverAndPress) {
+    Driver d({960, 640});
+    demo::build_demo_page(d.root());
+    d.frame(2);
+    auto* go = d.by_text("出发");
+    ASSERT_NE(go, nullptr);
+    d.hover(*go);
+    d.advance(0.2);
+    EXPECT_NEAR(go->self_modulate().r, 0.92f, 1e-3);
+    ASSERT_TRUE(d.press_down(*go));
+    d.advance(0.07);
+    EXPECT_NEAR(go->scale().x, 0.97f, 1e-3);
+    d.release();
+    d.advance(0.3);
+    EXPECT_FLOAT_EQ(go->scale().x, 1.0f);
+}
+
+TEST(DemoPage, DropDownFieldAndScrolling) {
+    Driver d({960, 640});
+    demo::build_demo_page(d.root());
+    d.frame(2);
+    auto* option = dynamic_cast<OptionButton*>(d.by_name("SetPicker"));
+    ASSERT_NE(option, nullptr);
+    EXPECT_FALSE(d.select(*option, "旧日卡组（未解锁）"));
+    d.key(Key::Escape);
+    EXPECT_TRUE(d.select(*option, "星海卡组"));
+    auto* field = dynamic_cast<LineEdit*>(d.by_name("NameField"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(d.type(*field, "x"));  // below the fold: the scroll area clips it
+    auto* scroll = dynamic_cast<ScrollContainer*>(d.by_name("Scroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->max_scroll().y, 0.0f);
+    d.wheel(*scroll, -5);
+    EXPECT_EQ(scroll->scroll_vertical(), scroll->max_scroll().y);
+    ASSERT_TRUE(d.type(*field, "一二三四五六七八九十一二三四五六七"));
+    EXPECT_EQ(field->text(), "一二三四五六七八九十一二三四五六");
+}
+
+std::string read_file(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(DemoPage, MatchesTheGoldenPicture) {
+    Driver d({960, 640});
+    demo::build_demo_page(d.root());
+    d.frame(3);
+    std::string error;
+    const RgbaPixels shot = d.screenshot(&error);
+    if (shot.empty()) GTEST_SKIP() << "no off-screen GL: " << error;
+    if (std::getenv("VAQ_UPDATE_GOLDEN")) {
+        ASSERT_EQ(shot.save_png(GOLDEN), "");
+        GTEST_SKIP() << "golden picture written";
+    }
+    const IoResult<Image> golden = ImageCodec::decode(read_file(GOLDEN));
+    ASSERT_TRUE(golden.ok()) << golden.error;
+    ASSERT_EQ(golden.value.width(), shot.width);
+    ASSERT_EQ(golden.value.height(), shot.height);
+    // Rasterisers differ in the last bit of edges; count clearly different pixels only.
+    long differing = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const Rgba g = golden.value.pixel(x, y);
+            const std::uint8_t* p = shot.row(y) + x * 4;
+            const int diff = std::max({std::abs(p[0] - g.r), std::abs(p[1] - g.g), std::abs(p[2] - g.b)});
+            if (diff > 40) ++differing;
+        }
+    const long allowed = static_cast<long>(shot.width) * shot.height / 200;  // 0.5 %
+    if (differing > allowed) {
+        shot.save_png("demo_page_actual.png");  // beside the test, for a look
+    }
+    EXPECT_LE(differing, allowed);
+}
+
+}  // namespace
+}  // namespace vaq::engine
