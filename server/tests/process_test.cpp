@@ -1,0 +1,152 @@
+// The vaq-server program itself: first start, graceful stop, and kill -9 during writes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <boost/asio.hpp>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "server/core/crypto.h"
+#include "server/core/settings.h"
+#include "server/tests/support/fixture_release.h"
+#include "server/tests/support/http_client.h"
+#include "server/tests/support/test_server.h"
+
+namespace vaq::server::testing {
+namespace {
+
+unsigned short free_port()
+{
+    boost::asio::io_context ioc;
+    boost::asio::ip::tcp::acceptor a(ioc, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    return a.local_endpoint().port();
+}
+
+class ServerProcess {
+public:
+    ServerProcess(std::string data, unsigned short port) : data_(std::move(data)), port_(port) {}
+    ~ServerProcess() { kill(SIGKILL); }
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    bool start()
+    {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            std::string listen = "127.0.0.1:" + std::to_string(port_);
+            std::string out = data_ + "/server.log";
+            std::freopen(out.c_str(), "a", stderr);
+            ::execl(VAQ_SERVER_BINARY, "vaq-server", "serve", "--data", data_.c_str(), "--listen", listen.c_str(),
+                    "--public-url", url().c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        HttpClient probe(url(), kDefaultPublishableKey);
+        for (int i = 0; i < 500; ++i) {
+            if (probe.rpc("vaq_client_update", Json::object()).status == 200) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    // Sends the signal and waits; the exit status, or -1 when it is still running after 10 s.
+    int kill(int sig)
+    {
+        if (pid_ <= 0) return 0;
+        ::kill(pid_, sig);
+        for (int i = 0; i < 1000; ++i) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+private:
+    std::string data_;
+    unsigned short port_;
+    pid_t pid_ = 0;
+};
+
+// A data folder with a cheap password hash and the fixture release published by the command.
+std::string prepared_data_dir(const std::string& root)
+{
+    std::string data = root + "/data";
+    auto r = open_data_dir(data);
+    EXPECT_EQ(r.error, "");
+    Settings s = r.settings;
+    s.argon2_opslimit = 1;
+    s.argon2_memlimit = 8192;
+    std::ofstream(data + "/settings.json", std::ios::trunc) << s.to_json().dump(2);
+    std::string release = write_fixture_release(root + "/release");
+    std::string cmd = std::string(VAQ_SERVER_BINARY) + " publish " + release + " --data " + data + " >/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return data;
+}
+
+TEST(ServerProcessTest, FirstStartCreatesAPrivateSecretAndSigtermStopsCleanly)
+{
+    std::string root = make_temp_dir("vaq-process-");
+    std::string data = root + "/fresh";
+    ServerProcess server(data, free_port());
+    ASSERT_TRUE(server.start());
+    struct stat st {};
+    ASSERT_EQ(::stat((data + "/token_secret").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(std::filesystem::exists(data + "/settings.json"));
+    EXPECT_EQ(server.kill(SIGTERM), 0);
+    std::filesystem::remove_all(root);
+}
+
+TEST(ServerProcessTest, KillDuringWritesLosesNothingAnsweredAsCommitted)
+{
+    std::string root = make_temp_dir("vaq-process-");
+    std::string data = prepared_data_dir(root);
+    unsigned short port = free_port();
+    auto server = std::make_unique<ServerProcess>(data, port);
+    ASSERT_TRUE(server->start());
+
+    HttpClient http(server->url(), kDefaultPublishableKey);
+    ASSERT_EQ(http.post("/auth/v1/signup", {{"email", "k@example.com"}, {"password", "secret12"}}, false).status, 200);
+    auto in = http.post("/auth/v1/token?grant_type=password", {{"email", "k@example.com"}, {"password", "secret12"}}, false);
+    http.token = in.json["access_token"].get<std::string>();
+    auto first = http.rpc("vaq_game", {{"p_action", "sync"}});
+    ASSERT_EQ(first.status, 200);
+    std::string content = first.json["content_version"];
+
+    // Buy one card at a time until the process dies; remember the last revision answered.
+    std::atomic<std::int64_t> answered{0};
+    std::thread writer([&] {
+        std::int64_t revision = 0;
+        for (int i = 0; i < 90; ++i) {
+            auto r = http.rpc("vaq_game", {{"p_action", "buy"}, {"p_args", {{"id", "c1"}}}, {"p_request", crypto::uuid_v4()},
+                                           {"p_expected", revision}, {"p_content", content}});
+            if (r.status != 200) break;
+            revision = r.json["revision"];
+            answered = revision;
+        }
+    });
+    for (int i = 0; answered < 20 && i < 10000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server->kill(SIGKILL);
+    writer.join();
+
+    server = std::make_unique<ServerProcess>(data, port);
+    ASSERT_TRUE(server->start());
+    auto after = http.rpc("vaq_game", {{"p_action", "sync"}});
+    ASSERT_EQ(after.status, 200) << after.body;
+    std::int64_t revision = after.json["revision"];
+    EXPECT_GE(revision, answered.load());
+    // Every stored revision is one whole purchase: nothing half-applied.
+    EXPECT_EQ(after.json["state"]["coins"], 1000 - 10 * revision);
+    EXPECT_EQ(after.json["state"]["inventory"]["c1"], revision);
+    server.reset();
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace vaq::server::testing
