@@ -230,8 +230,9 @@ class WebSocketClient::Impl {
     m_io.poll();
   }
 
-  asio::io_context m_io;
+  // The TLS context outlives the io_context, whose teardown may free the last sessions.
   asio::ssl::context m_tls;
+  asio::io_context m_io;
   std::shared_ptr<Session> m_session;
 };
 
