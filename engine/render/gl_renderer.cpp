@@ -199,11 +199,26 @@ void GlRenderer::render(const DrawList& list, const TextureRef& target, Vec2 tar
     }
 }
 
-void GlRenderer::draw_batches(const DrawList& list, Vec2 size, bool offscreen) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+namespace {
+
+void set_scissor(const std::optional<Rect2>& clip, Vec2 size, bool offscreen) {
+    if (!clip) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const int x0 = static_cast<int>(std::floor(clip->position.x));
+    const int y0 = static_cast<int>(std::floor(clip->position.y));
+    const int x1 = static_cast<int>(std::ceil(clip->end().x));
+    const int y1 = static_cast<int>(std::ceil(clip->end().y));
+    // The window's rows count from the bottom; off-screen targets are drawn top row first.
+    const int gl_y = offscreen ? y0 : static_cast<int>(size.y) - y1;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, gl_y, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+}  // namespace
+
+void GlRenderer::upload_geometry(const DrawList& list) {
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices().size() * sizeof(DrawVertex)),
@@ -214,13 +229,31 @@ void GlRenderer::draw_batches(const DrawList& list, Vec2 size, bool offscreen) {
                  list.indices().data(), GL_STREAM_DRAW);
     m_stats.vertices += list.vertices().size();
     m_stats.indices += list.indices().size();
-    glActiveTexture(GL_TEXTURE0);
+}
 
+void GlRenderer::bind_texture(const DrawBatch& b, GlProgram& program) {
+    Texture& tex = b.texture ? *b.texture : *m_white;
+    GpuTexture& gpu = prepare(tex);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gpu.id);
+    glUniform1i(program.uniform("u_tex_premultiplied"), tex.premultiplied() ? 1 : 0);
+    const int sampler = b.filter == TextureFilter::Nearest ? SAMPLER_NEAREST
+                        : tex.mipmaps()                   ? SAMPLER_MIPMAP
+                                                          : SAMPLER_LINEAR;
+    glBindSampler(0, m_samplers[sampler]);
+}
+
+void GlRenderer::draw_batches(const DrawList& list, Vec2 size, bool offscreen) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    upload_geometry(list);
     GlProgram* current = nullptr;
     for (const DrawBatch& b : list.batches()) {
         if (b.index_count == 0) continue;
         GlProgram* program = program_for(b.effect ? b.effect->name : "plain");
-        if (!program) return;
+        if (!program) break;
         if (program != current) {
             glUseProgram(program->id());
             glUniform2f(program->uniform("u_target_size"), size.x, size.y);
@@ -232,26 +265,8 @@ void GlRenderer::draw_batches(const DrawList& list, Vec2 size, bool offscreen) {
             apply_params(*program, *b.effect);
             ++m_stats.effect_batches;
         }
-        Texture& tex = b.texture ? *b.texture : *m_white;
-        GpuTexture& gpu = prepare(tex);
-        glBindTexture(GL_TEXTURE_2D, gpu.id);
-        glUniform1i(program->uniform("u_tex_premultiplied"), tex.premultiplied() ? 1 : 0);
-        const int sampler = b.filter == TextureFilter::Nearest ? SAMPLER_NEAREST
-                            : tex.mipmaps()                   ? SAMPLER_MIPMAP
-                                                              : SAMPLER_LINEAR;
-        glBindSampler(0, m_samplers[sampler]);
-        if (b.clip) {
-            const Rect2& c = *b.clip;
-            const int x0 = static_cast<int>(std::floor(c.position.x));
-            const int y0 = static_cast<int>(std::floor(c.position.y));
-            const int x1 = static_cast<int>(std::ceil(c.end().x));
-            const int y1 = static_cast<int>(std::ceil(c.end().y));
-            const int gl_y = offscreen ? y0 : static_cast<int>(size.y) - y1;
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(x0, gl_y, std::max(0, x1 - x0), std::max(0, y1 - y0));
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
+        bind_texture(b, *program);
+        set_scissor(b.clip, size, offscreen);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.index_count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<std::size_t>(b.first_index) * 4));
         ++m_stats.batches;

@@ -47,6 +47,8 @@ private:
     GlProgram* program_for(const std::string& effect);
     void apply_params(GlProgram& program, const EffectState& state);
     void draw_batches(const DrawList& list, Vec2 target_size, bool offscreen);
+    void upload_geometry(const DrawList& list);
+    void bind_texture(const DrawBatch& batch, GlProgram& program);
 
     GlContext& m_context;
     unsigned m_vao = 0;

@@ -160,21 +160,9 @@ void emit_line(const LineSpan& span, const Ellipsis* ellipsis, bool hang_spaces,
 
 }  // namespace
 
-TextLayoutRef TextShaper::layout(std::string_view text, const Font& font, const TextOptions& o) {
-    std::string key = cache_key(text, font, o);
-    if (auto it = m_map.find(key); it != m_map.end()) {
-        m_lru.splice(m_lru.begin(), m_lru, it->second);
-        ++m_hits;
-        return it->second->layout;
-    }
+namespace {
 
-    auto result = std::make_shared<TextLayout>();
-    result->font = font;
-    result->options = o;
-    result->text = std::string(text);
-    result->line_height = line_height(font, o.size);
-
-    // Paragraphs at line feeds; each is shaped once and cut into lines.
+std::vector<ShapedParagraph> shape_paragraphs(std::string_view text, const Font& font, const TextOptions& o) {
     std::vector<ShapedParagraph> paras;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
@@ -185,54 +173,67 @@ TextLayoutRef TextShaper::layout(std::string_view text, const Font& font, const 
             start = i + 1;
         }
     }
+    return paras;
+}
+
+// Cuts a line for the ellipsis when it overflows the width or is the last one kept of more;
+// returns whether the line ends with the ellipsis.
+bool fit_ellipsis(LineSpan& span, const TextOptions& o, const Ellipsis& ellipsis, bool last_of_more) {
+    if (o.overrun != TextOverrun::Ellipsis) return false;
+    if (o.width <= 0.0f) return last_of_more;
+    const bool overflows = span_width(span, true) > o.width + EPSILON;
+    if (!overflows && !last_of_more) return false;
+    while (span.last > span.first && span_width(span, true) + ellipsis.width > o.width + EPSILON)
+        --span.last;
+    return true;
+}
+
+// Vertical metrics: the primary face's, grown by any fallback face the line's paragraph uses.
+void set_line_metrics(TextLine& line, const LineSpan& span, const Font& font, float size) {
+    float asc = font.valid() ? font.primary()->ascent(size) : size;
+    float desc = font.valid() ? font.primary()->descent(size) : size * 0.2f;
+    for (std::uint16_t f : span.para->faces_used) {
+        asc = std::max(asc, font.faces()[f]->ascent(size));
+        desc = std::max(desc, font.faces()[f]->descent(size));
+    }
+    line.ascent = asc;
+    line.descent = desc;
+}
+
+std::shared_ptr<TextLayout> typeset(std::string_view text, const Font& font, const TextOptions& o) {
+    auto result = std::make_shared<TextLayout>();
+    result->font = font;
+    result->options = o;
+    result->text = std::string(text);
+    result->line_height = TextShaper::line_height(font, o.size);
+
+    const std::vector<ShapedParagraph> paras = shape_paragraphs(text, font, o);
     std::vector<LineSpan> spans;
     for (const ShapedParagraph& p : paras) wrap_paragraph(p, o, spans);
-
     const bool limit_lines = o.max_lines > 0 && static_cast<int>(spans.size()) > o.max_lines;
     if (limit_lines) {
         spans.resize(static_cast<std::size_t>(o.max_lines));
         result->truncated = true;
     }
-
     Ellipsis ellipsis;
-    const bool want_ellipsis = o.overrun == TextOverrun::Ellipsis;
-    if (want_ellipsis && font.valid()) {
+    if (o.overrun == TextOverrun::Ellipsis && font.valid()) {
         ellipsis.shaped = text_detail::shape_paragraph(ELLIPSIS, 0, ELLIPSIS.size(), font, o.size, o.language);
         for (const Cluster& c : ellipsis.shaped.clusters) ellipsis.width += c.advance;
     }
 
-    const float ascent0 = font.valid() ? font.primary()->ascent(o.size) : o.size;
-    const float descent0 = font.valid() ? font.primary()->descent(o.size) : o.size * 0.2f;
     float y = 0.0f;
     float widest = 0.0f;
     for (std::size_t li = 0; li < spans.size(); ++li) {
         LineSpan span = spans[li];
         const bool last_kept = li + 1 == spans.size();
-        bool cut = false;
-        if (want_ellipsis && o.width > 0.0f) {
-            const bool overflows = span_width(span, true) > o.width + EPSILON;
-            if (overflows || (limit_lines && last_kept)) {
-                cut = true;
-                while (span.last > span.first && span_width(span, true) + ellipsis.width > o.width + EPSILON)
-                    --span.last;
-            }
-        } else if (want_ellipsis && limit_lines && last_kept) {
-            cut = true;
-        }
+        const bool cut = fit_ellipsis(span, o, ellipsis, limit_lines && last_kept);
         if (cut) result->truncated = true;
         TextLine line;
         const bool soft_end = span.last < span.para->clusters.size();
         emit_line(span, cut ? &ellipsis : nullptr, soft_end || cut, line);
-        float asc = ascent0, desc = descent0;
-        for (std::uint16_t f : span.para->faces_used) {
-            asc = std::max(asc, font.faces()[f]->ascent(o.size));
-            desc = std::max(desc, font.faces()[f]->descent(o.size));
-        }
-        line.ascent = asc;
-        line.descent = desc;
-        line.baseline = y + asc;
-        y += asc + desc;
-        if (!last_kept) y += o.line_spacing;
+        set_line_metrics(line, span, font, o.size);
+        line.baseline = y + line.ascent;
+        y += line.ascent + line.descent + (last_kept ? 0.0f : o.line_spacing);
         widest = std::max(widest, line.width);
         result->lines.push_back(std::move(line));
     }
@@ -242,7 +243,19 @@ TextLayoutRef TextShaper::layout(std::string_view text, const Font& font, const 
         else if (o.align == TextAlign::Right) line.x = align_width - line.width;
     }
     result->size = {widest, y};
+    return result;
+}
 
+}  // namespace
+
+TextLayoutRef TextShaper::layout(std::string_view text, const Font& font, const TextOptions& o) {
+    std::string key = cache_key(text, font, o);
+    if (auto it = m_map.find(key); it != m_map.end()) {
+        m_lru.splice(m_lru.begin(), m_lru, it->second);
+        ++m_hits;
+        return it->second->layout;
+    }
+    TextLayoutRef result = typeset(text, font, o);
     if (m_map.size() >= m_capacity) {
         m_map.erase(m_lru.back().key);
         m_lru.pop_back();

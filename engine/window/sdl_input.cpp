@@ -87,6 +87,26 @@ int SdlInput::finger_index(SDL_FingerID id, bool create) {
 std::vector<InputEvent> SdlInput::translate(const SDL_Event& e, Vec2 window_size) {
     std::vector<InputEvent> out;
     switch (e.type) {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+            mouse(e, out);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            touch(e, window_size, out);
+            break;
+        default:
+            keys_and_text(e, out);
+            break;
+    }
+    return out;
+}
+
+void SdlInput::mouse(const SDL_Event& e, std::vector<InputEvent>& out) {
+    switch (e.type) {
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touch arrives as touch
             MouseMotionEvent m;
@@ -126,6 +146,13 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& e, Vec2 window_size
             out.emplace_back(w);
             break;
         }
+        default:
+            break;
+    }
+}
+
+void SdlInput::touch(const SDL_Event& e, Vec2 window_size, std::vector<InputEvent>& out) {
+    switch (e.type) {
         case SDL_FINGERDOWN:
         case SDL_FINGERUP: {
             const bool down = e.type == SDL_FINGERDOWN;
@@ -155,6 +182,13 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& e, Vec2 window_size
             out.emplace_back(d);
             break;
         }
+        default:
+            break;
+    }
+}
+
+void SdlInput::keys_and_text(const SDL_Event& e, std::vector<InputEvent>& out) {
+    switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             KeyEvent k;
@@ -196,7 +230,6 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& e, Vec2 window_size
         default:
             break;
     }
-    return out;
 }
 
 }  // namespace vaq::engine

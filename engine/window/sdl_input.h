@@ -25,6 +25,9 @@ public:
 
 private:
     int finger_index(SDL_FingerID id, bool create);
+    void mouse(const SDL_Event& e, std::vector<InputEvent>& out);
+    void touch(const SDL_Event& e, Vec2 window_size, std::vector<InputEvent>& out);
+    void keys_and_text(const SDL_Event& e, std::vector<InputEvent>& out);
 
     std::map<SDL_FingerID, int> m_fingers;
     std::map<int, Vec2> m_finger_positions;

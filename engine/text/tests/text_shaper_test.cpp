@@ -234,6 +234,20 @@ TEST_F(TextShaperTest, RepeatedLayoutsComeFromTheCache) {
     EXPECT_NE(shaper.layout("重复的标签", cjk(), o), a);
 }
 
+TEST_F(TextShaperTest, CacheDropsTheLeastRecentlyUsedLayout) {
+    TextShaper small(2);
+    TextOptions o;
+    const TextLayoutRef a = small.layout("甲", cjk(), o);
+    small.layout("乙", cjk(), o);
+    small.layout("甲", cjk(), o);  // "甲" is now the most recent
+    small.layout("丙", cjk(), o);  // drops "乙"
+    EXPECT_EQ(small.cache_size(), 2u);
+    EXPECT_EQ(small.layout("甲", cjk(), o), a);
+    const std::size_t hits = small.cache_hits();
+    small.layout("乙", cjk(), o);
+    EXPECT_EQ(small.cache_hits(), hits);
+}
+
 TEST(SystemFonts, FindsAFamilyOnlyByItsExactName) {
     EXPECT_TRUE(find_system_font("No Such Family 123").path.empty());
     const SystemFontFile f = find_system_font("Noto Sans CJK SC");
