@@ -30,7 +30,8 @@ void write(const fs::path& p, const std::string& bytes)
 }
 }  // namespace
 
-std::string write_fixture_release(const std::string& dir, const std::string& salt)
+std::string write_fixture_release(const std::string& dir, const std::string& salt,
+                                  const std::function<void(Json& body)>& tweak)
 {
     fs::path data = fs::path(VAQ_SOURCE_DIR) / "model/tests/fixtures/data";
     Json catalog = read_json(data / "catalog.json");
@@ -59,6 +60,7 @@ std::string write_fixture_release(const std::string& dir, const std::string& sal
     model::FoilPatterns::from_json(patterns).expand(catalog);
     Json body = {{"catalog", catalog}, {"economy", economy}, {"station_config", station},
                  {"foil_patterns", patterns}, {"files", files}};
+    if (tweak) tweak(body);
     std::string version = crypto::sha256_hex(body.dump() + salt).substr(0, 16);
     Json release = {{"content_version", version}, {"release_id", "content-" + version}};
     for (auto& [k, v] : body.items()) release[k] = v;
