@@ -13,6 +13,10 @@
 
 #include "engine/io/files.h"
 
+#ifdef VAQ_FIXTURE_RELEASE
+#include "server/tests/support/fixture_release.h"
+#endif
+
 namespace vaq::services::testing {
 
 namespace {
@@ -85,6 +89,15 @@ int backend_process::command(const std::vector<std::string>& arguments) const {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool backend_process::publish_fixture_release() const {
+#ifdef VAQ_FIXTURE_RELEASE
+  const std::string release = vaq::server::testing::write_fixture_release(data_.file("fixture-release"));
+  return command({"publish", release}) == 0;
+#else
+  return false;
+#endif
+}
+
 bool backend_process::start() {
   if (!available()) return false;
   pid_ = spawn({"serve", "--data", data_.path(), "--listen", "127.0.0.1:" + std::to_string(port_),
@@ -147,7 +160,8 @@ vaq::engine::Json test_settings(const vaq::engine::Json& extra) {
 
 backend_process& shared_backend() {
   static backend_process shared(test_settings());
-  static const bool started = shared.start();
+  static const bool started = shared.publish_fixture_release(), serving = shared.start();
+  (void)serving;
   (void)started;
   return shared;
 }

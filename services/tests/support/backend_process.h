@@ -23,6 +23,9 @@ class backend_process {
   // Runs a one-off command of the service on the same data folder ("publish DIR", "release …").
   // Returns its exit status.
   int command(const std::vector<std::string>& arguments) const;
+  // Publishes the backend's small fixture content release (before start); false when this
+  // build has no fixture or publishing failed.
+  bool publish_fixture_release() const;
   // Starts serving; false when it did not answer within a few seconds.
   bool start();
   void stop();
