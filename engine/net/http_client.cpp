@@ -303,7 +303,7 @@ void HttpClient::cancel_all() {
   for (auto& s : copy) HttpExchange(s).cancel();
 }
 
-Task<HttpResponse> HttpClient::wait(HttpExchange exchange, double wait_seconds) {
+Task<HttpResponse> HttpClient::wait(HttpExchange exchange, double wait_seconds, std::function<bool()> abandon) {
   struct CancelOnExit {
     HttpExchange& ex;
     ~CancelOnExit() { ex.cancel(); }  // no effect once done
@@ -312,11 +312,13 @@ Task<HttpResponse> HttpClient::wait(HttpExchange exchange, double wait_seconds) 
   const Clock* clock = scheduler ? &scheduler->clock() : nullptr;
   const double deadline = clock ? clock->monotonic_seconds() + wait_seconds : 0.0;
   auto impl = m_impl;
+  bool abandoned = false;
   co_await until([&] {
     impl->poll();
-    return exchange.done() || (clock && clock->monotonic_seconds() >= deadline);
+    abandoned = abandon && abandon();
+    return abandoned || exchange.done() || (clock && clock->monotonic_seconds() >= deadline);
   });
-  if (!exchange.done()) {
+  if (abandoned || !exchange.done()) {
     exchange.cancel();
     HttpResponse none;
     none.code = HttpResultCode::no_completion;

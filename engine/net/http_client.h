@@ -2,6 +2,7 @@
 // The HTTP client: libcurl's multi interface, pumped from the frame loop (poll() never blocks),
 // any number of exchanges at once. Redirects are never followed; reply bodies are limited while
 // they arrive; a body may stream into a file. A Task awaits an exchange with fetch()/wait().
+#include <functional>
 #include <memory>
 
 #include "engine/core/task.h"
@@ -42,9 +43,10 @@ class HttpClient {
   void cancel_all();
 
   // Awaitable: polls each frame until the exchange completes, or until wait_seconds of the
-  // scheduler's clock passed (then it is cancelled and the outcome is no_completion). A task
-  // dropped while waiting cancels the exchange.
-  Task<HttpResponse> wait(HttpExchange exchange, double wait_seconds);
+  // scheduler's clock passed, or abandon() turns true (checked each frame, also in the frame the
+  // reply arrives); in the last two cases the exchange is cancelled and the outcome is
+  // no_completion. A task dropped while waiting cancels the exchange.
+  Task<HttpResponse> wait(HttpExchange exchange, double wait_seconds, std::function<bool()> abandon = {});
   // start() then wait() with the exchange's time-out plus two seconds.
   Task<HttpResponse> fetch(HttpRequest request);
 

@@ -229,6 +229,20 @@ TEST_F(HttpTaskTest, WaitLimitOnTheSchedulerClockCancelsTheExchange) {
   EXPECT_EQ(client.active(), 0u);
 }
 
+TEST_F(HttpTaskTest, AnAbandonedWaitCancelsEvenWhenTheReplyIsThere) {
+  int generation = 0;
+  const int started = generation;
+  std::optional<HttpResponse> got;
+  HttpExchange ex = client.start(get("/hello"));
+  ASSERT_TRUE(pump_until([&] { client.poll(); }, [&] { return ex.done(); }));
+  auto task = [&]() -> Task<void> { got = co_await client.wait(ex, 17.0, [&] { return generation != started; }); };
+  ++generation;  // the player cancelled while the reply was arriving
+  scheduler.spawn(task());
+  for (int i = 0; i < 3 && !got; ++i) scheduler.tick();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->code, HttpResultCode::no_completion);
+}
+
 TEST_F(HttpTaskTest, ADroppedTaskCancelsItsExchange) {
   auto owner = std::make_shared<int>(1);
   bool finished = false;
