@@ -73,50 +73,54 @@ Image ImageOps::crop(const Image& source, PixelRect rect) {
   return out;
 }
 
+// Rows are filtered horizontally on demand and dropped once no output row needs them, so memory
+// stays at a few rows whatever the source size (a crop may be 8192 pixels wide).
 Image ImageOps::resize_lanczos3(const Image& source, int width, int height) {
   if (width < 1 || height < 1 || source.empty()) return {};
   const int sw = source.width(), sh = source.height();
-  // Premultiplied float copy of the source.
-  std::vector<float> pre(static_cast<std::size_t>(sw) * sh * 4);
-  for (std::size_t i = 0; i < pre.size(); i += 4) {
-    float a = source.data()[i + 3] / 255.0f;
-    pre[i] = source.data()[i] * a;
-    pre[i + 1] = source.data()[i + 1] * a;
-    pre[i + 2] = source.data()[i + 2] * a;
-    pre[i + 3] = source.data()[i + 3];
-  }
   Taps tx = make_taps(sw, width);
-  std::vector<float> mid(static_cast<std::size_t>(width) * sh * 4, 0.0f);
-  for (int y = 0; y < sh; ++y) {
-    const float* row = &pre[static_cast<std::size_t>(y) * sw * 4];
-    float* dst = &mid[static_cast<std::size_t>(y) * width * 4];
-    for (int x = 0; x < width; ++x) {
-      const float* w = &tx.weights[tx.offset[x]];
-      float acc[4] = {0, 0, 0, 0};
-      for (int k = 0; k < tx.count[x]; ++k) {
-        const float* p = row + static_cast<std::size_t>(tx.first[x] + k) * 4;
-        for (int c = 0; c < 4; ++c) acc[c] += p[c] * w[k];
-      }
-      std::copy(acc, acc + 4, dst + static_cast<std::size_t>(x) * 4);
-    }
-  }
   Taps ty = make_taps(sh, height);
-  Image out(width, height);
-  for (int y = 0; y < height; ++y) {
-    const float* w = &ty.weights[ty.offset[y]];
+  std::vector<std::vector<float>> rows(static_cast<std::size_t>(sh));
+  auto filtered_row = [&](int y) -> const std::vector<float>& {
+    auto& row = rows[static_cast<std::size_t>(y)];
+    if (!row.empty()) return row;
+    row.assign(static_cast<std::size_t>(width) * 4, 0.0f);
+    const std::uint8_t* src = source.data() + static_cast<std::size_t>(y) * source.stride();
     for (int x = 0; x < width; ++x) {
+      const float* w = &tx.weights[tx.offset[static_cast<std::size_t>(x)]];
       float acc[4] = {0, 0, 0, 0};
-      for (int k = 0; k < ty.count[y]; ++k) {
-        const float* p = &mid[(static_cast<std::size_t>(ty.first[y] + k) * width + x) * 4];
-        for (int c = 0; c < 4; ++c) acc[c] += p[c] * w[k];
+      for (int k = 0; k < tx.count[static_cast<std::size_t>(x)]; ++k) {
+        const std::uint8_t* p = src + static_cast<std::size_t>(tx.first[static_cast<std::size_t>(x)] + k) * 4;
+        float a = p[3] * (1.0f / 255.0f);
+        acc[0] += p[0] * a * w[k];
+        acc[1] += p[1] * a * w[k];
+        acc[2] += p[2] * a * w[k];
+        acc[3] += p[3] * w[k];
       }
-      float a = std::clamp(acc[3], 0.0f, 255.0f);
-      auto* d = out.data() + (static_cast<std::size_t>(y) * width + x) * 4;
-      float inv = a > 0.0f ? 1.0f / (a / 255.0f) : 0.0f;
-      d[0] = to_byte(acc[0] * inv);
-      d[1] = to_byte(acc[1] * inv);
-      d[2] = to_byte(acc[2] * inv);
-      d[3] = to_byte(a);
+      std::copy(acc, acc + 4, row.begin() + static_cast<std::ptrdiff_t>(x) * 4);
+    }
+    return row;
+  };
+  Image out(width, height);
+  int released = 0;
+  for (int y = 0; y < height; ++y) {
+    const std::size_t yi = static_cast<std::size_t>(y);
+    for (; released < ty.first[yi]; ++released) std::vector<float>().swap(rows[static_cast<std::size_t>(released)]);
+    const float* w = &ty.weights[ty.offset[yi]];
+    auto* d = out.data() + yi * static_cast<std::size_t>(out.stride());
+    std::vector<float> acc(static_cast<std::size_t>(width) * 4, 0.0f);
+    for (int k = 0; k < ty.count[yi]; ++k) {
+      const auto& row = filtered_row(ty.first[yi] + k);
+      for (std::size_t i = 0; i < acc.size(); ++i) acc[i] += row[i] * w[k];
+    }
+    for (int x = 0; x < width; ++x) {
+      const float* p = &acc[static_cast<std::size_t>(x) * 4];
+      float a = std::clamp(p[3], 0.0f, 255.0f);
+      float inv = a > 0.0f ? 255.0f / a : 0.0f;
+      d[x * 4] = to_byte(p[0] * inv);
+      d[x * 4 + 1] = to_byte(p[1] * inv);
+      d[x * 4 + 2] = to_byte(p[2] * inv);
+      d[x * 4 + 3] = to_byte(a);
     }
   }
   return out;
