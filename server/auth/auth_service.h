@@ -32,6 +32,7 @@ public:
     std::optional<AccessClaims> authenticate(const std::string& access_token);
 
     const TokenSigner& signer() const { return signer_; }
+    std::int64_t now() const { return clock_.unix_seconds(); }
 
 private:
     Json session_reply(Connection& c, const std::string& user_id, const std::string& email,

@@ -52,14 +52,16 @@ void PhoenixSocket::on_message(const std::string& text)
     Json payload = msg.contains("payload") && msg["payload"].is_object() ? msg["payload"] : Json::object();
     Json ref = msg.contains("ref") ? msg["ref"] : Json();
     if (topic == "phoenix" && event == "heartbeat") {
+        close_expired();
         send("phoenix", "phx_reply", {{"status", "ok"}, {"response", Json::object()}}, ref);
     } else if (event == "phx_join") {
         join(topic, payload, ref);
     } else if (event == "phx_leave") {
         leave(topic, ref);
     } else if (event == "access_token" && joined_.count(topic)) {
-        std::string token = payload.value("access_token", "");
-        if (!auth_.authenticate(token)) refuse(topic, ref, "invalid access token");
+        auto claims = auth_.authenticate(payload.value("access_token", ""));
+        if (!claims) return refuse(topic, ref, "invalid access token");
+        joined_[topic] = claims->expires_at;
     }
 }
 
@@ -98,7 +100,7 @@ void PhoenixSocket::join(const std::string& topic, const Json& payload, const Js
         echo["id"] = hub_.subscribe(std::move(s));
         ids.push_back(echo);
     }
-    joined_.insert(topic);
+    joined_[topic] = claims->expires_at;
     send(topic, "phx_reply", {{"status", "ok"}, {"response", {{"postgres_changes", ids}}}}, ref);
     send(topic, "system",
          {{"status", "ok"}, {"message", "Subscribed to PostgreSQL"}, {"extension", "postgres_changes"},
@@ -120,6 +122,21 @@ void PhoenixSocket::refuse(const std::string& topic, const Json& ref, const std:
     joined_.erase(topic);
     send(topic, "phx_reply", {{"status", "error"}, {"response", {{"reason", reason}}}}, ref);
     send(topic, "phx_close", Json::object(), ref);
+}
+
+// A channel lives no longer than the token it joined with; the client rejoins with a fresh one.
+void PhoenixSocket::close_expired()
+{
+    std::int64_t now = auth_.now();
+    std::vector<std::string> expired;
+    for (const auto& [topic, exp] : joined_)
+        if (exp <= now) expired.push_back(topic);
+    for (const std::string& topic : expired) {
+        hub_.unsubscribe(this, topic);
+        joined_.erase(topic);
+        send(topic, "system", {{"status", "error"}, {"message", "access token expired"}, {"extension", "system"}}, Json());
+        send(topic, "phx_close", Json::object(), Json());
+    }
 }
 
 void PhoenixSocket::on_close()

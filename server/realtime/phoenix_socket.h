@@ -1,6 +1,6 @@
 #pragma once
 #include <memory>
-#include <set>
+#include <map>
 #include <string>
 
 #include "server/auth/auth_service.h"
@@ -26,7 +26,9 @@ private:
     std::shared_ptr<WsConnection> conn_;
     RealtimeHub& hub_;
     AuthService& auth_;
-    std::set<std::string> joined_;
+    void close_expired();
+
+    std::map<std::string, std::int64_t> joined_;  // topic → expiry of the token it joined with
 };
 
 // Accepts /realtime/v1/websocket upgrades that carry the publishable key.

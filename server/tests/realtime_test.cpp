@@ -100,6 +100,21 @@ TEST_F(RealtimeTest, JoinsThatMayNotWatchAreRefused)
     EXPECT_TRUE(lobby.read_event("postgres_changes"));
 }
 
+TEST_F(RealtimeTest, AChannelEndsWithItsToken)
+{
+    auto a = server.new_account();
+    WsClient ws;
+    ASSERT_TRUE(ws.connect(server.port(), target()));
+    ws.send(join_message("realtime:dream", "vaq_dream_events", "", a.access_token));
+    ASSERT_TRUE(ws.read_event("system"));
+    server.clock().advance(3601);
+    ws.send({{"topic", "phoenix"}, {"event", "heartbeat"}, {"payload", Json::object()}, {"ref", "5"}});
+    auto closed = ws.read_event("phx_close");
+    ASSERT_TRUE(closed);
+    EXPECT_EQ((*closed)["topic"], "realtime:dream");
+    EXPECT_EQ(server.app().hub().publish("vaq_dream_events", {{"room_id", "r1"}}), 0);
+}
+
 TEST_F(RealtimeTest, UpgradeWithoutTheKeyIsRefusedAndJunkIsIgnored)
 {
     WsClient refused;
