@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/contact_sheet.h"
+#include "content/content_traps.h"
 #include "content/linter.h"
 #include "content/release_builder.h"
 #include "content/resources.h"
@@ -53,7 +54,10 @@ int usage() {
 int run_lint(const Options& options) {
   const LintReport report = lint(options.data_dir, options.res_dir);
   for (const std::string& problem : report.problems) std::printf("%s\n", problem.c_str());
-  if (report.ok()) std::printf("content ok: %s\n", options.data_dir.c_str());
+  if (report.ok()) {
+    const std::size_t record = game_record_size(DataSet::load(options.data_dir));
+    std::printf("content ok: %s (full game record %zu KiB)\n", options.data_dir.c_str(), record / 1024);
+  }
   return report.ok() ? 0 : 1;
 }
 

@@ -102,8 +102,19 @@ void plaque(Canvas& c, const Json& card, const Json& palette, Rgba accent) {
   const int pips = rarity(card);
   for (int i = 0; i < 5; ++i) {
     const float x = MOTIF_X - 120 + i * 60.0f;
+    if (i < pips) fill_polygon(c, star_points(x, 1105, 5, 29, 13), ink);
     fill_polygon(c, star_points(x, 1105, 5, 24, 10), i < pips ? accent : with_alpha(ink, 0.18f));
   }
+}
+
+// A divider between the picture and the plaque, in the card's own accent.
+void divider(Canvas& c, const Json& palette, Rgba accent) {
+  const Rgba paper = color_of(palette, "paper"), ink = color_of(palette, "ink");
+  line(c, 110, 935, 300, 935, 4, with_alpha(paper, 0.75f));
+  line(c, CARD_WIDTH - 300, 935, CARD_WIDTH - 110, 935, 4, with_alpha(paper, 0.75f));
+  for (float x : {318.0f, CARD_WIDTH - 318.0f}) fill_circle(c, x, 935, 6, with_alpha(paper, 0.85f));
+  fill_polygon(c, star_points(MOTIF_X, 935, 4, 36, 12), ink);
+  fill_polygon(c, star_points(MOTIF_X, 935, 4, 28, 8), accent);
 }
 
 void frame(Canvas& c, const Json& palette) {
@@ -134,6 +145,7 @@ Canvas render_card(const Json& card, const Json& palette, const std::string& mot
           MOTIF_X, MOTIF_Y, 7, ArtRng(hash_text(id + "#motif"))};
   auto it = motifs().find(motif);
   if (it != motifs().end()) it->second(pen);
+  divider(canvas, palette, accent);
   plaque(canvas, card, palette, accent);
   frame(canvas, palette);
   return canvas;

@@ -60,7 +60,7 @@ TEST(CardArt, DrawingIsReproducibleToTheByte) {
   EXPECT_EQ(encode_png(render_card(card, palette, "clock")), first);
   EXPECT_NE(encode_png(render_card(card, palette, "train")), first);
   // Pinned so a change of compiler, flags or machine that moves a single pixel is noticed.
-  EXPECT_EQ(sha256_hex(first), "cfda85cee4fc1fa69667c2406841bf82ecb58abc2827de4c81d5fb73830ddc13");
+  EXPECT_EQ(sha256_hex(first), "1eaef2b92e6e52433a289a3f46db4741ee137771f2cb635d1de7f5e8b5cba0ed");
 }
 
 TEST(CardArt, ContactSheetShowsEveryCard) {
