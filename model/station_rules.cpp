@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "model/daily_clock.h"
 #include "model/player_state.h"
@@ -19,6 +21,33 @@ std::int64_t usable_weight(const RuleContent& content, const std::string& id, co
 }
 
 Json& station_of(Json& state) { return state["station"]; }
+
+// The pool's usable entries in file order, weighed once for all draws of a trip.
+struct PoolDraw {
+  std::vector<std::pair<const std::string*, std::int64_t>> entries;
+  std::int64_t total = 0;
+
+  explicit PoolDraw(const RuleContent& content) {
+    if (!content.pool.is_object()) return;
+    for (const auto& [id, weight] : content.pool.items()) {
+      std::int64_t w = usable_weight(content, id, weight);
+      if (w == 0) continue;
+      entries.emplace_back(&id, w);
+      total += w;
+    }
+  }
+
+  // One roll from 1 to the total; the first entry at which the roll reaches 0 or less.
+  const std::string* draw(Rng& rng) const {
+    if (total == 0) return nullptr;
+    std::int64_t roll = rng.randi_range(1, total);
+    for (const auto& [id, weight] : entries) {
+      roll -= weight;
+      if (roll <= 0) return id;
+    }
+    return nullptr;
+  }
+};
 
 }  // namespace
 
@@ -110,27 +139,25 @@ RuleResult open_pack(const RuleContent& content, const Json& state, std::int64_t
   station["opened"] = get_int(station, "opened", 0) + count;
   Json last = Json::array();
   Json next = deep_copy(state);
-  Json& inventory = next["inventory"];
+  PoolDraw pool(content);
+  // Gains are summed first: the inventory is an ordered record with linear lookups.
+  std::map<std::string, std::int64_t> gained;
   std::int64_t draws = cards_per_pack(content.station_config) * count;
   for (std::int64_t i = 0; i < draws; ++i) {
-    std::string minted = mint(content, draw(content, rng), 0, rng);
-    rules::add_count(inventory, minted, 1);
+    std::string minted = mint(content, *pool.draw(rng), 0, rng);
+    ++gained[minted];
     last.push_back(std::move(minted));
   }
+  Json& inventory = next["inventory"];
+  for (const auto& [id, amount] : gained) rules::add_count(inventory, id, amount);
   station["last"] = std::move(last);
   station_of(next) = std::move(station);
   return RuleResult::next(std::move(next));
 }
 
 std::string draw(const RuleContent& content, Rng& rng) {
-  std::int64_t total = pool_total(content);
-  if (total == 0) return {};
-  std::int64_t roll = rng.randi_range(1, total);
-  for (const auto& [id, weight] : content.pool.items()) {
-    roll -= usable_weight(content, id, weight);
-    if (roll <= 0) return id;
-  }
-  return {};
+  const std::string* id = PoolDraw(content).draw(rng);
+  return id ? *id : std::string();
 }
 
 std::string mint(const RuleContent& content, std::string_view id, std::int64_t bonus, Rng& rng) {
