@@ -9,7 +9,7 @@ namespace vaq::engine {
 
 class CanvasLayer : public Node {
 public:
-    explicit CanvasLayer(int layer = 1) : m_layer(layer) {}
+    explicit CanvasLayer(int layer = 1) : m_layer(layer) { add_kind(node_kind::CANVAS_LAYER); }
     std::string_view type_name() const override { return "CanvasLayer"; }
 
     int layer() const { return m_layer; }
@@ -22,5 +22,12 @@ private:
     int m_layer;
     Vec2 m_offset;
 };
+
+inline CanvasLayer* as_canvas_layer(Node* n) {
+    return n && n->is_kind(node_kind::CANVAS_LAYER) ? static_cast<CanvasLayer*>(n) : nullptr;
+}
+inline const CanvasLayer* as_canvas_layer(const Node* n) {
+    return n && n->is_kind(node_kind::CANVAS_LAYER) ? static_cast<const CanvasLayer*>(n) : nullptr;
+}
 
 }  // namespace vaq::engine

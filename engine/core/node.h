@@ -4,6 +4,7 @@
 // processing, deferred calls and freeing, tasks and timers, hooks for subclasses.
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,13 @@ namespace vaq::engine {
 
 class SceneTree;
 
+// Cheap type tests for the hot paths of layout, painting and hit tests.
+namespace node_kind {
+inline constexpr std::uint8_t CONTROL = 1;
+inline constexpr std::uint8_t CANVAS_LAYER = 2;
+inline constexpr std::uint8_t CONTAINER = 4;
+}  // namespace node_kind
+
 class Node {
 public:
     Node();
@@ -30,6 +38,8 @@ public:
 
     // Type name for dumps and lookups ("Node", "Button" …).
     virtual std::string_view type_name() const { return "Node"; }
+
+    bool is_kind(std::uint8_t kind) const { return (m_kind & kind) != 0; }
 
     // --- Tree structure ---
     const std::string& name() const { return m_name; }
@@ -142,6 +152,7 @@ public:
     Signal<Node&> child_entered;
 
 protected:
+    void add_kind(std::uint8_t kind) { m_kind |= kind; }
     virtual void on_enter_tree() {}
     virtual void on_exit_tree() {}
     virtual void on_ready() {}
@@ -178,6 +189,7 @@ private:
     bool m_processing = false;
     bool m_queued_free = false;
     bool m_was_ready = false;
+    std::uint8_t m_kind = 0;
 };
 
 }  // namespace vaq::engine

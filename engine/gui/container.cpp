@@ -4,7 +4,10 @@
 
 namespace vaq::engine {
 
-Container::Container() { set_mouse_filter(MouseFilter::Pass); }
+Container::Container() {
+    add_kind(node_kind::CONTAINER);
+    set_mouse_filter(MouseFilter::Pass);
+}
 
 namespace {
 
@@ -39,7 +42,7 @@ std::vector<Control*> Container::layout_children_list() const {
     std::vector<Control*> out;
     out.reserve(child_count());
     for (const auto& n : children()) {
-        auto* c = dynamic_cast<Control*>(n.get());
+        auto* c = as_control(n.get());
         if (c && c->visible()) out.push_back(c);
     }
     return out;

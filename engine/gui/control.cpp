@@ -10,7 +10,7 @@
 
 namespace vaq::engine {
 
-Control::Control() = default;
+Control::Control() { add_kind(node_kind::CONTROL); }
 Control::~Control() = default;
 
 // --- Geometry ---
@@ -96,7 +96,7 @@ void Control::invalidate_minimum() {
     // Containers derive their minimum from their children.
     for (Control* p = parent_control(); p; p = p->parent_control()) {
         p->m_layout_dirty = true;
-        if (!dynamic_cast<Container*>(p)) break;
+        if (!p->is_kind(node_kind::CONTAINER)) break;
         p->m_cached_min.reset();
     }
 }
@@ -126,9 +126,9 @@ Transform2D Control::transform() const {
 Transform2D Control::global_transform() const {
     Transform2D t = transform();
     for (const Node* n = parent(); n; n = n->parent()) {
-        if (auto* c = dynamic_cast<const Control*>(n)) {
+        if (auto* c = as_control(n)) {
             t = c->transform() * t;
-        } else if (auto* layer = dynamic_cast<const CanvasLayer*>(n)) {
+        } else if (auto* layer = as_canvas_layer(n)) {
             t = Transform2D::translation(layer->offset()) * t;
             break;
         }
@@ -138,21 +138,21 @@ Transform2D Control::global_transform() const {
 
 Control* Control::parent_control() const {
     for (Node* n = parent(); n; n = n->parent()) {
-        if (auto* c = dynamic_cast<Control*>(n)) return c;
-        if (dynamic_cast<CanvasLayer*>(n)) return nullptr;
+        if (auto* c = as_control(n)) return c;
+        if (as_canvas_layer(n)) return nullptr;
     }
     return nullptr;
 }
 
 bool Control::placed_by_container() const {
-    return dynamic_cast<Container*>(parent()) != nullptr;
+    return parent() && parent()->is_kind(node_kind::CONTAINER);
 }
 
 // --- Layout ---
 
 void Control::layout_children() {
     for (const auto& child : children()) {
-        if (auto* c = dynamic_cast<Control*>(child.get())) c->apply_anchors(m_size);
+        if (auto* c = as_control(child.get())) c->apply_anchors(m_size);
     }
 }
 
@@ -164,24 +164,24 @@ void Control::layout_if_needed() {
     }
     for (std::size_t i = 0; i < child_count(); ++i) {
         Node* n = child(i);
-        if (auto* c = dynamic_cast<Control*>(n)) {
+        if (auto* c = as_control(n)) {
             if (c->visible()) c->layout_if_needed();
         }
     }
 }
 
 void Control::on_child_added(Node& child) {
-    if (dynamic_cast<Control*>(&child)) invalidate_minimum();
+    if (as_control(&child)) invalidate_minimum();
 }
 
 void Control::on_child_removed(Node& child) {
-    if (dynamic_cast<Control*>(&child)) invalidate_minimum();
+    if (as_control(&child)) invalidate_minimum();
 }
 
 void Control::on_visibility_changed() {
     if (Control* p = parent_control()) {
         p->m_layout_dirty = true;
-        if (dynamic_cast<Container*>(p)) p->invalidate_minimum();
+        if (p->is_kind(node_kind::CONTAINER)) p->invalidate_minimum();
     }
     if (!is_visible_in_tree()) {
         if (has_focus()) release_focus();
@@ -214,7 +214,7 @@ void Control::paint_children(Painter& painter, Color tint) {
     std::vector<Control*> order;
     order.reserve(child_count());
     for (const auto& child : children())
-        if (auto* c = dynamic_cast<Control*>(child.get())) order.push_back(c);
+        if (auto* c = as_control(child.get())) order.push_back(c);
     std::stable_sort(order.begin(), order.end(),
                      [](const Control* a, const Control* b) { return a->m_z_index < b->m_z_index; });
     for (Control* c : order) c->paint(painter, tint);
@@ -295,7 +295,7 @@ void set_override(std::vector<std::pair<std::string, T>>& list, const std::strin
 template <typename Probe>
 auto cascade(const Control& c, Probe probe) -> decltype(probe(*Theme::default_theme())) {
     for (const Node* n = &c; n; n = n->parent()) {
-        if (auto* ctl = dynamic_cast<const Control*>(n); ctl && ctl->theme())
+        if (auto* ctl = as_control(n); ctl && ctl->theme())
             if (auto v = probe(*ctl->theme())) return v;
     }
     if (GuiRoot* g = c.gui(); g && g->theme())

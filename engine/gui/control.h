@@ -239,4 +239,11 @@ private:
     std::vector<std::pair<std::string, float>> m_constant_overrides;
 };
 
+inline Control* as_control(Node* n) {
+    return n && n->is_kind(node_kind::CONTROL) ? static_cast<Control*>(n) : nullptr;
+}
+inline const Control* as_control(const Node* n) {
+    return n && n->is_kind(node_kind::CONTROL) ? static_cast<const Control*>(n) : nullptr;
+}
+
 }  // namespace vaq::engine

@@ -21,10 +21,17 @@ GuiRoot::GuiRoot(SceneTree& tree) : m_tree(tree), m_router(*this) {
         prune_popups();
         update_tooltip();
     });
+    m_tree.root().walk([this](Node& n) {
+        if (CanvasLayer* layer = as_canvas_layer(&n)) m_layer_nodes.emplace_back(layer);
+        return true;
+    });
+    m_tree.node_added.connect([this](Node& n) {
+        if (CanvasLayer* layer = as_canvas_layer(&n)) m_layer_nodes.emplace_back(layer);
+    });
     m_tree.window_resized.connect([this](Vec2) {
         for (const Layer& layer : layers())
             for (const auto& child : layer.node->children())
-                if (auto* c = dynamic_cast<Control*>(child.get())) c->queue_layout();
+                if (auto* c = as_control(child.get())) c->queue_layout();
     });
 }
 
@@ -41,11 +48,14 @@ GuiRoot::~GuiRoot() {
 std::vector<GuiRoot::Layer> GuiRoot::layers() const {
     std::vector<Layer> out;
     out.push_back({0, &m_tree.root(), {}});
-    m_tree.root().walk([&](Node& n) {
-        if (!n.visible()) return false;
-        if (auto* layer = dynamic_cast<CanvasLayer*>(&n)) out.push_back({layer->layer(), layer, layer->offset()});
-        return true;
-    });
+    std::erase_if(m_layer_nodes, [](const Weak<CanvasLayer>& w) { return !w || !w->is_inside_tree(); });
+    for (std::size_t i = 0; i < m_layer_nodes.size(); ++i) {
+        CanvasLayer* layer = m_layer_nodes[i].get();
+        // A layer that left and joined again is listed twice; keep its first entry.
+        bool seen = false;
+        for (std::size_t k = 0; k < i && !seen; ++k) seen = m_layer_nodes[k].get() == layer;
+        if (!seen && layer->is_visible_in_tree()) out.push_back({layer->layer(), layer, layer->offset()});
+    }
     std::stable_sort(out.begin(), out.end(),
                      [](const Layer& a, const Layer& b) { return a.number < b.number; });
     return out;
@@ -71,8 +81,8 @@ void GuiRoot::layout() {
 void GuiRoot::layout_node(Node& node, Vec2 area) {
     for (std::size_t i = 0; i < node.child_count(); ++i) {
         Node* child = node.child(i);
-        if (!child->visible() || dynamic_cast<CanvasLayer*>(child)) continue;
-        if (auto* c = dynamic_cast<Control*>(child)) {
+        if (!child->visible() || as_canvas_layer(child)) continue;
+        if (auto* c = as_control(child)) {
             c->apply_anchors_from_root(area);
             c->layout_if_needed();
         } else {
@@ -95,8 +105,8 @@ void GuiRoot::paint_node(Node& node, Painter& painter) {
     std::vector<Control*> controls;
     for (std::size_t i = 0; i < node.child_count(); ++i) {
         Node* child = node.child(i);
-        if (!child->visible() || dynamic_cast<CanvasLayer*>(child)) continue;
-        if (auto* c = dynamic_cast<Control*>(child)) {
+        if (!child->visible() || as_canvas_layer(child)) continue;
+        if (auto* c = as_control(child)) {
             controls.push_back(c);
         } else {
             paint_node(*child, painter);
@@ -135,7 +145,7 @@ Control* GuiRoot::control_at(Vec2 window_point) const {
 }
 
 Control* GuiRoot::hit_node(Node& node, Vec2 point) const {
-    auto* control = dynamic_cast<Control*>(&node);
+    auto* control = as_control(&node);
     Vec2 local = point;
     if (control) {
         local = control->transform().inverse().apply(point);
@@ -144,11 +154,11 @@ Control* GuiRoot::hit_node(Node& node, Vec2 point) const {
     std::vector<Node*> kids;
     for (std::size_t i = 0; i < node.child_count(); ++i) {
         Node* child = node.child(i);
-        if (child->visible() && !dynamic_cast<CanvasLayer*>(child)) kids.push_back(child);
+        if (child->visible() && !as_canvas_layer(child)) kids.push_back(child);
     }
     std::stable_sort(kids.begin(), kids.end(), [](Node* a, Node* b) {
-        auto* ca = dynamic_cast<Control*>(a);
-        auto* cb = dynamic_cast<Control*>(b);
+        auto* ca = as_control(a);
+        auto* cb = as_control(b);
         return (ca ? ca->z_index() : 0) < (cb ? cb->z_index() : 0);
     });
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
@@ -174,8 +184,8 @@ void GuiRoot::set_focus(Control* control) {
 void GuiRoot::collect_focusable(Node& node, std::vector<Control*>& out) const {
     for (std::size_t i = 0; i < node.child_count(); ++i) {
         Node* child = node.child(i);
-        if (!child->visible() || dynamic_cast<CanvasLayer*>(child)) continue;
-        auto* c = dynamic_cast<Control*>(child);
+        if (!child->visible() || as_canvas_layer(child)) continue;
+        auto* c = as_control(child);
         if (c && c->focus_mode() == FocusMode::All && c->can_take_focus()) out.push_back(c);
         collect_focusable(*child, out);
     }

@@ -112,6 +112,8 @@ private:
     ThemeRef m_theme;
     Weak<Control> m_focus;
     Weak<CanvasLayer> m_popup_layer;
+    // Canvas layers seen joining the tree (kept so a frame need not search the tree for them).
+    mutable std::vector<Weak<CanvasLayer>> m_layer_nodes;
     std::vector<OpenPopup> m_popups;
     Renderer* m_renderer = nullptr;
     Color m_clear;

@@ -74,7 +74,7 @@ void OptionButton::show_popup() {
         menu->set_name("OptionPopup");
         // The list lives on the popup layer; it takes the theme the button sees.
         for (const Node* n = this; n; n = n->parent())
-            if (auto* c = dynamic_cast<const Control*>(n); c && c->theme()) {
+            if (auto* c = as_control(n); c && c->theme()) {
                 menu->set_theme(c->theme());
                 break;
             }

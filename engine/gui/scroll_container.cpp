@@ -31,7 +31,7 @@ void ScrollContainer::on_enter_tree() {
 
 Control* ScrollContainer::content() const {
     for (const auto& n : children())
-        if (auto* c = dynamic_cast<Control*>(n.get()); c && c->visible()) return c;
+        if (auto* c = as_control(n.get()); c && c->visible()) return c;
     return nullptr;
 }
 

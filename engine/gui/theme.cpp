@@ -13,10 +13,10 @@ std::pair<std::string, std::string> key(std::string_view type, std::string_view 
 template <typename Map>
 auto Theme::find(const Map& map, std::string_view type, std::string_view name)
     -> const typename Map::mapped_type* {
-    auto it = map.find(key(type, name));
+    auto it = map.find(KeyView{type, name});
     if (it != map.end()) return &it->second;
     if (!type.empty()) {
-        it = map.find(key("", name));
+        it = map.find(KeyView{"", name});
         if (it != map.end()) return &it->second;
     }
     return nullptr;

@@ -51,11 +51,25 @@ private:
     static auto find(const Map& map, std::string_view type, std::string_view name)
         -> const typename Map::mapped_type*;
     using Key = std::pair<std::string, std::string>;
-    std::map<Key, Color, std::less<>> m_colors;
-    std::map<Key, StyleBoxRef, std::less<>> m_styleboxes;
-    std::map<Key, Font, std::less<>> m_fonts;
-    std::map<Key, float, std::less<>> m_font_sizes;
-    std::map<Key, float, std::less<>> m_constants;
+    struct KeyView {
+        std::string_view type, name;
+    };
+    // Lookups compare views, so finding an entry allocates nothing.
+    struct KeyLess {
+        using is_transparent = void;
+        static KeyView view(const Key& k) { return {k.first, k.second}; }
+        static KeyView view(const KeyView& k) { return k; }
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            const KeyView x = view(a), y = view(b);
+            return x.type < y.type || (x.type == y.type && x.name < y.name);
+        }
+    };
+    std::map<Key, Color, KeyLess> m_colors;
+    std::map<Key, StyleBoxRef, KeyLess> m_styleboxes;
+    std::map<Key, Font, KeyLess> m_fonts;
+    std::map<Key, float, KeyLess> m_font_sizes;
+    std::map<Key, float, KeyLess> m_constants;
     Font m_default_font;
     std::optional<float> m_default_font_size;
 };
