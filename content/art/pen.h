@@ -1,28 +1,14 @@
 #pragma once
 // The drawing kit of the card motifs: ink-outlined shapes in the colours of a card.
 
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "content/art/art_rng.h"
 #include "content/art/canvas.h"
 
 namespace vaq::content {
-
-// A small deterministic generator (PCG32) so pictures never depend on the standard library.
-class ArtRng {
- public:
-  explicit ArtRng(std::uint64_t seed);
-  std::uint32_t next();
-  float uniform(float lo, float hi);  // [lo, hi)
-  int below(int n);                   // [0, n)
-
- private:
-  std::uint64_t m_state;
-};
-
-std::uint64_t hash_text(const std::string& text);
 
 struct Pen {
   Canvas& canvas;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <functional>
-#include <map>
 
 #include "content/art/compose.h"
 
@@ -63,7 +62,7 @@ Canvas home_mockup() {
 Canvas tile_picture(const HomeTile& tile) {
   Canvas c(2560, 1440, CLEAR);
   const Region r = tile_icon_region(tile);
-  motif_into(c, tile.motif, WARM, {r.x + 6, r.y + 6, r.w - 12, r.h - 12}, std::hash<std::string>{}(tile.picture) & 0xffff);
+  motif_into(c, tile.motif, WARM, {r.x + 6, r.y + 6, r.w - 12, r.h - 12}, hash_text(tile.picture));
   return c;
 }
 
