@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/collection_rules.h"
+#include "model/daily_clock.h"
 #include "model/rule_values.h"
 #include "model/shop_rules.h"
 #include "model/station_rules.h"
@@ -43,11 +44,23 @@ std::int64_t expected_price(const Json& args) {
   return *whole;
 }
 
+RuleResult refresh(const Json& state, std::int64_t now) {
+  Json next = deep_copy(state);
+  next["station"] = station_rules::day_reset(state, daily_clock::day(now));
+  if (Json* w = find(next, "workshop"); w && w->is_object()) workshop::settle(*w, static_cast<double>(now));
+  if (next == state) return RuleResult::unchanged();
+  return RuleResult::next(std::move(next));
+}
+
 RuleResult run_action(const RuleContent& content, const Json& state, std::string_view action,
                       const Json& args, std::int64_t now, Rng& rng) {
   if (action == "buy") return shop_rules::buy(content, state, text_argument(args, "id", ""), rng);
   if (action == "sell") return shop_rules::sell(content, state, text_argument(args, "id", ""));
-  if (action == "rename") return shop_rules::rename_player(state, text_argument(args, "name", ""));
+  if (action == "rename") {
+    // Only a text is a name; a number or a record is no name at all.
+    const Json* name = argument(args, "name");
+    return shop_rules::rename_player(state, name && name->is_string() ? name->get<std::string>() : "");
+  }
   if (action == "collect") {
     const Json* selection = argument(args, "selection");
     return collection_rules::collect(content, state, text_argument(args, "set_id", "0"),

@@ -25,6 +25,10 @@ inline constexpr const char* UNKNOWN_ACTION = "未知操作。";
 RuleResult run_action(const RuleContent& content, const Json& state, std::string_view action,
                       const Json& args, std::int64_t now, Rng& rng);
 
+// What every reply shows, sync included: the station after its day reset and the workshop
+// settled at `now`. write is false when nothing changed, so a repeated sync stores nothing.
+RuleResult refresh(const Json& state, std::int64_t now);
+
 // The argument of a trip's `count`: 1 when absent or null, 0 (refused) when not whole.
 std::int64_t trip_count(const Json& args);
 // The argument of a ticket purchase's `price`: -1 (no expectation) when absent or null,
