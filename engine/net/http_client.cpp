@@ -1,3 +1,6 @@
+// HttpClient on libcurl's multi interface. Sections: the shared state of an exchange and of the
+// client, curl callbacks and option setup, finishing and releasing exchanges, the public calls,
+// the awaitables.
 #include "engine/net/http_client.h"
 
 #include <curl/curl.h>

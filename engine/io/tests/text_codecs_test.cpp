@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/base64.h"
+#include "engine/io/files.h"
 #include "engine/io/json.h"
 #include "engine/io/uri.h"
 #include "engine/io/utf8.h"
+#include "engine/io/tests/temp_dir.h"
 
 namespace vaq::engine {
 namespace {
@@ -54,6 +56,17 @@ TEST(JsonTest, ParseNeverThrowsAndKeepsOrder) {
   ASSERT_TRUE(v.has_value());
   EXPECT_EQ(to_json_text(*v), "{\"z\":1,\"a\":2.0,\"m\":true}");
   EXPECT_EQ(to_json_text(Json(std::string("bad \xff"))), "\"bad \xef\xbf\xbd\"");
+  EXPECT_EQ(to_json_pretty(Json{{"a", 1}}, 1, '\t'), "{\n\t\"a\": 1\n}");
+}
+
+TEST(JsonTest, ReadsFilesWithinALimit) {
+  testing::TempDir dir;
+  ASSERT_EQ(Files::write(dir.file("ok.json"), "{\"url\":\"http://127.0.0.1:54321\"}"), "");
+  ASSERT_EQ(Files::write(dir.file("bad.json"), "[1,"), "");
+  EXPECT_EQ(read_json_file(dir.file("ok.json"))->at("url"), "http://127.0.0.1:54321");
+  EXPECT_FALSE(read_json_file(dir.file("ok.json"), 10).has_value());
+  EXPECT_FALSE(read_json_file(dir.file("bad.json")).has_value());
+  EXPECT_FALSE(read_json_file(dir.file("missing.json")).has_value());
 }
 
 }  // namespace
