@@ -22,8 +22,16 @@ Texture::~Texture() {
     for (auto* sink : sinks()) sink->push_back(m_id);
 }
 
+namespace {
+// Uploads read width x height x 4 bytes; a block whose data does not match is padded or cut.
+void fit_data(RgbaPixels& px) {
+    px.data.resize(static_cast<std::size_t>(std::max(px.width, 0)) * std::max(px.height, 0) * 4);
+}
+}  // namespace
+
 TextureRef Texture::from_pixels(RgbaPixels pixels, TextureFilter filter) {
     if (pixels.empty()) pixels = RgbaPixels(1, 1);
+    fit_data(pixels);
     TextureRef t(new Texture(pixels.width, pixels.height, false));
     t->m_pixels = std::move(pixels);
     t->m_filter = filter;
@@ -52,6 +60,7 @@ RgbaPixels& Texture::edit_pixels(int x, int y, int w, int h) {
 
 void Texture::replace(RgbaPixels pixels) {
     if (m_render_target || pixels.empty()) return;
+    fit_data(pixels);
     m_width = pixels.width;
     m_height = pixels.height;
     m_pixels = std::move(pixels);

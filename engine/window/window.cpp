@@ -32,12 +32,12 @@ SDL_SystemCursor system_cursor(CursorShape shape) {
 Window::Window() : m_input(std::make_unique<SdlInput>()) {}
 
 std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string* error) {
+    // Touch is handled as touch; the gui does its own press emulation.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (options.hidden) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_DEFAULT);
-        // Touch is handled as touch; the gui does its own press emulation.
-        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
-        SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             if (error) *error = std::string("SDL video: ") + SDL_GetError();
             return nullptr;

@@ -133,6 +133,18 @@ TEST(Painter, AntialiasedPolygonGetsAFadingFringe) {
     EXPECT_LT(soft.vertices()[4].position.y, 0.0f);
 }
 
+TEST(Texture, PixelBlocksWhoseDataDoesNotMatchTheirSizeAreFitted) {
+    RgbaPixels short_block;
+    short_block.width = 4;
+    short_block.height = 4;
+    short_block.data.resize(10);
+    auto t = Texture::from_pixels(short_block);
+    EXPECT_EQ(t->pixels().data.size(), 64u);
+    auto empty = Texture::from_pixels(RgbaPixels());
+    EXPECT_EQ(empty->width(), 1);
+    EXPECT_EQ(empty->pixels().data.size(), 4u);
+}
+
 TEST(Triangulate, HandlesConcavePolygonsOfEitherWinding) {
     const std::vector<Vec2> arrow = {{0, 0}, {10, 5}, {0, 10}, {3, 5}};
     EXPECT_EQ(triangulate(arrow).size(), 6u);
