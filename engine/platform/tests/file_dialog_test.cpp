@@ -6,7 +6,10 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/clock.h"
+#include "engine/core/scene_tree.h"
 #include "engine/io/files.h"
+#include "engine/platform/file_dialog_node.h"
 #include "engine/io/tests/temp_dir.h"
 
 namespace vaq::engine {
@@ -84,6 +87,29 @@ TEST(FileDialogTest, PollingNeverWaitsAndCloseEndsTheDialog) {
   dialog.close();
   EXPECT_EQ(dialog.state(), FileDialog::State::cancelled);
   EXPECT_EQ(dialog.path(), "");
+}
+
+TEST(FileDialogNodeTest, ReportsOnceAndFreesItself) {
+  TempDir dir;
+  FakeClock clock;
+  SceneTree tree(clock);
+  std::vector<std::string> outcomes;
+  auto& node = tree.root().add<FileDialogNode>(fake_dialog(dir, "echo /tmp/a.webp"), FileDialogOptions{});
+  node.file_selected.connect([&](std::string p) { outcomes.push_back("chosen " + p); });
+  node.canceled.connect([&] { outcomes.push_back("canceled"); });
+  for (int i = 0; i < 20000 && tree.root().find_child("FileDialog"); ++i) {
+    tree.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"chosen /tmp/a.webp"}));
+  EXPECT_EQ(tree.root().find_child("FileDialog"), nullptr);
+
+  auto& missing = tree.root().add<FileDialogNode>(dir.file("no-such-program"), FileDialogOptions{});
+  std::string why;
+  missing.failed.connect([&](std::string e) { why = e; });
+  tree.frame();
+  tree.frame();
+  EXPECT_NE(why, "");
 }
 
 }  // namespace
