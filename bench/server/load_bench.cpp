@@ -124,7 +124,8 @@ void run_client(const std::string& base, const std::string& key, int n, Clock_::
 
 void BM_Load(benchmark::State& state)
 {
-    const int clients = 64;
+    const char* n_env = std::getenv("VAQ_BENCH_CLIENTS");
+    const int clients = n_env ? std::atoi(n_env) : 64;
     const char* env = std::getenv("VAQ_BENCH_SECONDS");
     const int seconds = env ? std::atoi(env) : 10;
     std::string dir = (std::filesystem::temp_directory_path() / ("vaq-bench-" + std::to_string(::getpid()))).string();

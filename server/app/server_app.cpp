@@ -37,6 +37,7 @@ std::string ServerApp::start()
 {
     try {
         migrate(db_);
+        db_.start_background_checkpoints();
     } catch (const std::exception& e) {
         return std::string("store: ") + e.what();
     }

@@ -127,34 +127,53 @@ RoutineReply GameService::change(const std::string& user_id, const GameContent& 
 {
     std::int64_t now = clock_.unix_seconds();
     auto rules = content.rules();
-    WriteTransaction tx(db_);
-    prune_request_ids(tx.conn());
-    bool exists = false;
-    auto [stored, revision] = load_state(tx.conn(), user_id, content, exists);
-    if (!request.request_id.empty() && GameStore::stored_reply(tx.conn(), user_id, kRoutine, request.request_id)) {
+    auto replay = [&]() -> RoutineReply {
         // Applied before: the reply lost in flight is the current record.
+        auto lease = db_.acquire();
+        bool exists = false;
+        auto [stored, revision] = load_state(*lease, user_id, content, exists);
         return {std::nullopt, record_text(content, bring_up_to_date(rules, stored, now), revision)};
+    };
+
+    // The rule runs on a read snapshot, outside the write lock; the write below only stores the
+    // result if the revision it was computed from is still the stored one.
+    Json next;
+    std::int64_t revision = 0;
+    {
+        auto lease = db_.acquire();
+        if (!request.request_id.empty() && GameStore::stored_reply(*lease, user_id, kRoutine, request.request_id))
+            return replay();
+        bool exists = false;
+        auto [stored, stored_revision] = load_state(*lease, user_id, content, exists);
+        revision = stored_revision;
+        if (!exists || request.expected != revision || request.content_version != content.version())
+            return RoutineReply::refuse(Refusal::stale());
+        Json current = bring_up_to_date(rules, stored, now);
+        model::Rng rng = fresh_rng();
+        ActionOutcome outcome = run_game_action(rules, current, request.action, request.args, now, rng);
+        if (outcome.refusal) return RoutineReply::refuse(*outcome.refusal);
+        next = std::move(outcome.state);
+        grant_first_craft_bonus(rules, stored, next, rng);
+        model::record_acquisitions(stored, next);
     }
-    if (!exists || request.expected != revision || request.content_version != content.version())
-        return RoutineReply::refuse(Refusal::stale());
-
-    Json current = bring_up_to_date(rules, stored, now);
-    model::Rng rng = fresh_rng();
-    ActionOutcome outcome = run_game_action(rules, current, request.action, request.args, now, rng);
-    if (outcome.refusal) return RoutineReply::refuse(*outcome.refusal);
-
-    Json next = std::move(outcome.state);
-    grant_first_craft_bonus(rules, stored, next, rng);
-    model::record_acquisitions(stored, next);
     auto checked = model::read_player_state(next, content.cards, model::daily_clock::day(now));
     // The client refuses a record its reading rules reject, which would lock the player out.
     if (!checked) throw StoreError("rule result of " + request.action + " fails the reading rules");
+    std::string text = model::dump_json(*checked);
 
-    std::int64_t next_revision = revision + 1;
-    GameStore::save(tx.conn(), user_id, {next_revision, model::dump_json(*checked)}, now);
-    if (!request.request_id.empty()) GameStore::remember(tx.conn(), user_id, kRoutine, request.request_id, "", now);
-    tx.commit();
-    return {std::nullopt, record_text(content, *checked, next_revision)};
+    {
+        WriteTransaction tx(db_);
+        prune_request_ids(tx.conn());
+        if (!request.request_id.empty() && GameStore::stored_reply(tx.conn(), user_id, kRoutine, request.request_id)) {
+            tx.commit();
+            return replay();
+        }
+        if (GameStore::revision(tx.conn(), user_id) != revision) return RoutineReply::refuse(Refusal::stale());
+        GameStore::save(tx.conn(), user_id, {revision + 1, text}, now);
+        if (!request.request_id.empty()) GameStore::remember(tx.conn(), user_id, kRoutine, request.request_id, "", now);
+        tx.commit();
+    }
+    return {std::nullopt, record_text(content, *checked, revision + 1)};
 }
 
 void GameService::prune_request_ids(Connection& c)

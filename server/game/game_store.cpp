@@ -10,6 +10,14 @@ std::optional<PlayerRow> GameStore::load(Connection& c, const std::string& user_
     return PlayerRow{st.int64(0), st.text(1)};
 }
 
+std::optional<std::int64_t> GameStore::revision(Connection& c, const std::string& user_id)
+{
+    auto st = c.prepare("SELECT revision FROM players WHERE user_id = ?");
+    st.bind(1, user_id);
+    if (!st.step()) return std::nullopt;
+    return st.int64(0);
+}
+
 void GameStore::save(Connection& c, const std::string& user_id, const PlayerRow& row, std::int64_t now)
 {
     c.prepare("INSERT INTO players (user_id, revision, state, updated_at) VALUES (?, ?, ?, ?) "

@@ -16,6 +16,7 @@ struct PlayerRow {
 class GameStore {
 public:
     static std::optional<PlayerRow> load(Connection& c, const std::string& user_id);
+    static std::optional<std::int64_t> revision(Connection& c, const std::string& user_id);
     static void save(Connection& c, const std::string& user_id, const PlayerRow& row, std::int64_t now);
     static std::optional<std::string> stored_reply(Connection& c, const std::string& user_id,
                                                    const std::string& routine, const std::string& request_id);

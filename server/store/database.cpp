@@ -1,5 +1,7 @@
 #include "server/store/database.h"
 
+#include <chrono>
+
 namespace vaq::server {
 
 namespace {
@@ -60,7 +62,7 @@ void Statement::reset()
     sqlite3_clear_bindings(stmt_);
 }
 
-Connection::Connection(const std::string& path, const std::string& synchronous)
+Connection::Connection(const std::string& path, const std::string& synchronous, bool auto_checkpoint)
 {
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -74,6 +76,7 @@ Connection::Connection(const std::string& path, const std::string& synchronous)
     std::string sync = synchronous == "FULL" ? "FULL" : "NORMAL";
     exec("PRAGMA synchronous=" + sync);
     exec("PRAGMA foreign_keys=ON");
+    if (!auto_checkpoint) exec("PRAGMA wal_autocheckpoint=0");
 }
 
 Connection::~Connection()
@@ -134,7 +137,43 @@ Lease Database::acquire()
             return Lease(*this, std::move(c));
         }
     }
-    return Lease(*this, std::make_unique<Connection>(path_, synchronous_));
+    return Lease(*this, std::make_unique<Connection>(path_, synchronous_, !background_checkpoints_));
+}
+
+void Database::start_background_checkpoints()
+{
+    {
+        std::lock_guard lock(pool_mutex_);
+        background_checkpoints_ = true;
+        idle_.clear();  // connections made before keep checkpointing themselves otherwise
+    }
+    checkpointer_ = std::thread([this] {
+        Connection conn(path_, synchronous_, false);
+        std::unique_lock lock(stop_mutex_);
+        while (!stop_cv_.wait_for(lock, std::chrono::milliseconds(500), [this] { return stopping_; })) {
+            lock.unlock();
+            try {
+                conn.exec("PRAGMA wal_checkpoint(PASSIVE)");
+            } catch (...) {
+                // A busy database is checkpointed on the next round.
+            }
+            lock.lock();
+        }
+        try {
+            conn.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        } catch (...) {
+        }
+    });
+}
+
+Database::~Database()
+{
+    {
+        std::lock_guard lock(stop_mutex_);
+        stopping_ = true;
+    }
+    stop_cv_.notify_all();
+    if (checkpointer_.joinable()) checkpointer_.join();
 }
 
 void Database::give_back(std::unique_ptr<Connection> conn)

@@ -1,7 +1,10 @@
 #pragma once
 #include <sqlite3.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,7 +40,7 @@ private:
 // One SQLite connection with its cached statements. Not shared between threads at once.
 class Connection {
 public:
-    Connection(const std::string& path, const std::string& synchronous);
+    Connection(const std::string& path, const std::string& synchronous, bool auto_checkpoint = true);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -89,7 +92,10 @@ private:
 class Database {
 public:
     Database(std::string path, std::string synchronous = "NORMAL");
+    ~Database();
     Lease acquire();
+    // Moves WAL checkpoints (and their fsync) off the request path onto a thread of their own.
+    void start_background_checkpoints();
     const std::string& path() const { return path_; }
 
 private:
@@ -102,6 +108,11 @@ private:
     std::mutex pool_mutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
     std::mutex write_mutex_;
+    bool background_checkpoints_ = false;
+    std::thread checkpointer_;
+    std::mutex stop_mutex_;
+    std::condition_variable stop_cv_;
+    bool stopping_ = false;
 };
 
 }  // namespace vaq::server
