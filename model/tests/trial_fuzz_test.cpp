@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,51 @@ namespace vaq::model {
 namespace {
 
 using testing::RulesTest;
+
+// Files in memory: the fuzz run writes the save over a thousand times, and syncing each write
+// to disk would only measure the disk. The save steps themselves are tested on the real disk.
+class MemoryStore final : public FileStore {
+ public:
+  ReadResult read(const std::string& path, std::size_t max_bytes) override {
+    auto it = m_files.find(path);
+    if (it == m_files.end()) return {ReadResult::Status::missing, {}};
+    if (it->second.size() > max_bytes) return {ReadResult::Status::too_large, {}};
+    return {ReadResult::Status::ok, it->second};
+  }
+  bool exists(const std::string& path) override { return m_files.contains(path); }
+  std::unique_ptr<FileWriter> open_write(const std::string& path) override {
+    m_files[path].clear();
+    return std::make_unique<Writer>(m_files[path]);
+  }
+  bool rename(const std::string& from, const std::string& to) override {
+    auto it = m_files.find(from);
+    if (it == m_files.end()) return false;
+    m_files[to] = std::move(it->second);
+    m_files.erase(from);
+    return true;
+  }
+  bool copy(const std::string& from, const std::string& to) override {
+    auto it = m_files.find(from);
+    if (it == m_files.end()) return false;
+    m_files[to] = it->second;
+    return true;
+  }
+  bool remove(const std::string& path) override { return m_files.erase(path) > 0; }
+  bool make_dirs(const std::string&) override { return true; }
+  void put(const std::string& path, std::string data) { m_files[path] = std::move(data); }
+
+ private:
+  struct Writer final : FileWriter {
+    explicit Writer(std::string& target) : m_target(target) {}
+    bool write(std::string_view data) override {
+      m_target.append(data);
+      return true;
+    }
+    bool close() override { return true; }
+    std::string& m_target;
+  };
+  std::map<std::string, std::string> m_files;
+};
 
 class TrialFuzz : public RulesTest {
  protected:
@@ -90,18 +137,29 @@ class TrialFuzz : public RulesTest {
 TEST_F(TrialFuzz, ThousandsOfRandomActionsKeepTheStateValid) {
   // Foils often enough that foil collections and inherited patterns happen too.
   data.economy["foil_chance_ppm"] = 150'000;
-  auto game = started(3000, 20);
+  MemoryStore memory;
+  FaultyStore faults{memory};
+  const std::pair<const char*, const Json*> files[] = {
+      {"catalog.json", &data.catalog}, {"economy.json", &data.economy}, {"station.json", &data.station},
+      {"workshop.json", &data.workshop}, {"foil_patterns.json", &data.foil_patterns}};
+  for (const auto& [file, value] : files) memory.put(root() + "/data/" + file, value->dump());
+  auto game = std::make_unique<game_state>(ModelDeps{&faults, &clock, &seeds, root()});
+  ASSERT_EQ(game->initialize(save()), "");
+  Json start = game->fresh_state();
+  start["coins"] = 3000;
+  start["station"]["packs"] = 20;
+  ASSERT_EQ(game->_commit(start), "");
   for (const auto& entry : game->cards) ids.push_back(entry.id);
   ids.push_back("ghost");
   int successes = 0;
   for (int step = 0; step < 3000; ++step) {
     if (roll(0, 3) == 0) clock.advance(static_cast<double>(roll(0, 1) ? roll(0, 600) : roll(0, 90'000)));
     bool fault = roll(0, 40) == 0;
-    if (fault) store.fail(roll(0, 1) ? FileFault::rename : FileFault::open_write, "", 1);
+    if (fault) faults.fail(roll(0, 1) ? FileFault::rename : FileFault::open_write, "", 1);
     Json before = deep_copy(game->state);
     RngState rng = game->rng.get_state();
     std::string error = act(*game);
-    store.clear();
+    faults.clear();
     if (!error.empty()) {
       ASSERT_EQ(game->state, before) << "step " << step << ": " << error;
       ASSERT_EQ(game->rng.get_state(), rng) << "step " << step << ": " << error;
@@ -114,7 +172,8 @@ TEST_F(TrialFuzz, ThousandsOfRandomActionsKeepTheStateValid) {
   EXPECT_GT(successes, 600);
   EXPECT_GT(game->state["foil_collections"].get<std::int64_t>(), 0);
   // What was written last is what a fresh model reads.
-  auto again = make_model();
+  game_state again_model(ModelDeps{&faults, &clock, &seeds, root()});
+  auto* again = &again_model;
   ASSERT_EQ(again->initialize(save()), "");
   EXPECT_TRUE(same_value(again->state, *game->read_state(game->state)));
 }
