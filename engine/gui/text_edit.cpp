@@ -48,7 +48,7 @@ Vec2 TextEdit::caret_position(const TextLayout& l, std::size_t byte) const {
     for (std::size_t i = 0; i < l.lines.size(); ++i) {
         const TextLine& line = l.lines[i];
         const bool last = i + 1 == l.lines.size();
-        if (byte >= line.byte_start && (byte < line.byte_end || last || byte == line.byte_end && l.text[byte - 1] != '\n')) {
+        if (byte >= line.byte_start && (byte < line.byte_end || last || (byte == line.byte_end && l.text[byte - 1] != '\n'))) {
             TextOptions o;
             o.size = theme_font_size();
             const std::string_view part = std::string_view(l.text).substr(line.byte_start, byte - line.byte_start);

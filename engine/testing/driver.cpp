@@ -129,6 +129,17 @@ std::vector<Control*> Driver::all_by_type(std::string_view type_name) const {
 
 // --- Actions ---
 
+namespace {
+
+MouseButtonEvent left_button(Vec2 at, bool pressed) {
+    MouseButtonEvent e;
+    e.position = at;
+    e.pressed = pressed;
+    return e;
+}
+
+}  // namespace
+
 void Driver::send(const InputEvent& e) { m_tree->dispatch_input(e); }
 
 Vec2 Driver::center_of(const Control& c) const {
@@ -160,11 +171,11 @@ bool Driver::press_down(Control& control) {
     const Vec2 at = center_of(control);
     if (!hits(control, at)) return false;
     hover_at(at);
-    send(MouseButtonEvent{at, MouseButton::Left, true});
+    send(left_button(at, true));
     return true;
 }
 
-void Driver::release() { send(MouseButtonEvent{m_pointer, MouseButton::Left, false}); }
+void Driver::release() { send(left_button(m_pointer, false)); }
 
 void Driver::hover(Control& control) {
     prepare();
@@ -179,7 +190,7 @@ void Driver::hover_at(Vec2 at) {
 void Driver::drag(Vec2 from, Vec2 to, bool release_at_end) {
     prepare();
     hover_at(from);
-    send(MouseButtonEvent{from, MouseButton::Left, true});
+    send(left_button(from, true));
     const float distance = (to - from).length();
     const int steps = std::max(1, static_cast<int>(std::ceil(distance / 4.0f)));
     Vec2 last = from;
@@ -225,7 +236,10 @@ void Driver::pinch(Vec2 center, float factor, float distance) {
 
 void Driver::wheel(Control& control, float steps) {
     prepare();
-    send(MouseWheelEvent{center_of(control), {0, steps}});
+    MouseWheelEvent e;
+    e.position = center_of(control);
+    e.delta = {0, steps};
+    send(e);
 }
 
 bool Driver::type(Control& field, std::string_view text) {
@@ -259,7 +273,7 @@ bool Driver::select(OptionButton& option, int index) {
     if (!menu || !menu->is_open()) return false;
     const Vec2 at = menu->item_rect(index).center();
     hover_at(at);
-    send(MouseButtonEvent{at, MouseButton::Left, true});
+    send(left_button(at, true));
     release();
     return option.selected() == index && !option.is_popup_open();
 }
@@ -323,7 +337,11 @@ const DrawList& Driver::draw() {
 RgbaPixels Driver::screenshot(std::string* error) {
     OffscreenGl* gl = OffscreenGl::shared(error);
     if (!gl) return {};
+    // Sub-viewports render their children through the gui's renderer while painting.
+    Renderer* before = m_gui->renderer();
+    m_gui->set_renderer(&gl->renderer());
     draw();
+    m_gui->set_renderer(before);
     return gl->render(m_list, m_tree->window_size(), Color::white());
 }
 

@@ -9,6 +9,8 @@
 #include "engine/gui/line_edit.h"
 #include "engine/gui/option_button.h"
 #include "engine/gui/scroll_container.h"
+#include "engine/gui/sub_viewport.h"
+#include "engine/gui/texture_rect.h"
 #include "engine/image/image_codec.h"
 #include "engine/testing/driver.h"
 
@@ -91,6 +93,29 @@ TEST(DemoPage, MatchesTheGoldenPicture) {
         shot.save_png("demo_page_actual.png");  // beside the test, for a look
     }
     EXPECT_LE(differing, allowed);
+}
+
+TEST(SubViewport, RendersItsChildrenOncePerRefresh) {
+    Driver d({200, 200});
+    auto& view = d.root().add<SubViewport>();
+    view.set_rect({50, 50, 100, 100});
+    auto& fill = view.add<ColorRect>(Color::from_hex("d94b50"));
+    fill.set_rect({0, 0, 50, 100});
+    d.frame();
+    std::string error;
+    RgbaPixels shot = d.screenshot(&error);
+    if (shot.empty()) GTEST_SKIP() << "no off-screen GL: " << error;
+    EXPECT_EQ(view.render_count(), 1);
+    EXPECT_EQ(shot.pixel(60, 100).to_rgba32(), Color::from_hex("d94b50").to_rgba32());
+    EXPECT_EQ(shot.pixel(120, 100).to_rgba32(), Color::white().to_rgba32());
+    fill.set_color(Color::from_hex("30312f"));
+    shot = d.screenshot();
+    EXPECT_EQ(view.render_count(), 1);  // still the first picture
+    EXPECT_EQ(shot.pixel(60, 100).to_rgba32(), Color::from_hex("d94b50").to_rgba32());
+    view.request_refresh();
+    shot = d.screenshot();
+    EXPECT_EQ(view.render_count(), 2);
+    EXPECT_EQ(shot.pixel(60, 100).to_rgba32(), Color::from_hex("30312f").to_rgba32());
 }
 
 }  // namespace
