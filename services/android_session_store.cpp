@@ -15,7 +15,7 @@ constexpr const char* STORE_MISSING_TEXT = "自动登录安全存储不可用，
 
 }  // namespace
 
-android_session_store::android_session_store(session_store_plugin* plugin, login_diagnostics& diagnostics,
+android_session_store::android_session_store(vaq::engine::VaqSessionStore* plugin, login_diagnostics& diagnostics,
                                              const vaq::engine::Clock& clock)
     : plugin_(plugin), diagnostics_(diagnostics), clock_(clock) {}
 
@@ -57,6 +57,6 @@ void android_session_store::clear() {
   if (supported()) plugin_->clearSession();
 }
 
-Json android_session_store::diagnostics() const { return supported() ? plugin_->diagnostics() : Json(nullptr); }
+std::string android_session_store::diagnostics() const { return supported() ? plugin_->diagnostics() : std::string(); }
 
 }  // namespace vaq::services

@@ -6,7 +6,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/task.h"
 #include "engine/io/json.h"
-#include "services/session_store_plugin.h"
+#include "engine/platform/plugins.h"
 
 namespace vaq::services {
 
@@ -17,7 +17,7 @@ class android_session_store {
   static constexpr std::int64_t LOAD_WAIT_MS = 5'000;
 
   // `plugin` may be null: no protected store on this platform.
-  android_session_store(session_store_plugin* plugin, login_diagnostics& diagnostics,
+  android_session_store(vaq::engine::VaqSessionStore* plugin, login_diagnostics& diagnostics,
                         const vaq::engine::Clock& clock);
 
   bool supported() const { return plugin_ != nullptr; }
@@ -26,12 +26,12 @@ class android_session_store {
   vaq::engine::Task<vaq::engine::Json> load_session_async();
   void clear();
   // The store's own description of its state, for the sign-in report.
-  vaq::engine::Json diagnostics() const;
+  std::string diagnostics() const;
 
   std::string last_error;
 
  private:
-  session_store_plugin* plugin_;
+  vaq::engine::VaqSessionStore* plugin_;
   login_diagnostics& diagnostics_;
   const vaq::engine::Clock& clock_;
 };

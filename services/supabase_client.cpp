@@ -8,7 +8,7 @@
 namespace vaq::services {
 
 supabase_client::supabase_client(const vaq::engine::Clock& clock, vaq::engine::HttpClient& http, client_updates& updates,
-                                 login_diagnostics& diagnostics, session_store_plugin* session_store)
+                                 login_diagnostics& diagnostics, vaq::engine::VaqSessionStore* session_store)
     : vaq::engine::Node("cloud"),
       session_store(session_store, diagnostics, clock),
       clock_(clock),

@@ -41,7 +41,7 @@ class supabase_client : public vaq::engine::Node, public feature_caches {
   };
 
   supabase_client(const vaq::engine::Clock& clock, vaq::engine::HttpClient& http, client_updates& updates,
-                  login_diagnostics& diagnostics, session_store_plugin* session_store);
+                  login_diagnostics& diagnostics, vaq::engine::VaqSessionStore* session_store);
   std::string_view type_name() const override { return "supabase_client"; }
 
   // --- Connection ---

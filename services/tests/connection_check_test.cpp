@@ -4,7 +4,12 @@
 
 #include "engine/io/base64.h"
 #include "engine/io/files.h"
+#include "engine/core/scene_tree.h"
+#include "engine/io/paths.h"
+#include "services/client_updates.h"
 #include "services/connection_file.h"
+#include "services/login_diagnostics.h"
+#include "services/supabase_client.h"
 #include "services/tests/support/temp_folder.h"
 
 namespace vaq::services {
@@ -109,6 +114,28 @@ TEST(ConnectionFileTest, ThePerUserFileReplacesThePackagedOneEvenWhenItIsNoObjec
   settings = read_connection_file(user, packaged);
   EXPECT_EQ(settings.project_url, " https://x ");
   EXPECT_EQ(settings.public_key, "12");
+}
+
+TEST(ConnectionFileTest, TheClientReadsItsConnectionOnceWhenItEntersTheTree) {
+  testing::temp_folder folder;
+  ASSERT_EQ(vaq::engine::Files::write(folder.file("supabase_connection.json"),
+                                      R"({"url":"http://127.0.0.1:4000","publishable_key":"key"})"),
+            "");
+  vaq::engine::Paths::set_data_dir(folder.path());
+  vaq::engine::FakeClock clock;
+  vaq::engine::SceneTree tree(clock);
+  vaq::engine::HttpClient http;
+  client_updates updates;
+  login_diagnostics diagnostics(folder.file("login_diagnostics.json"), clock);
+  auto& cloud = tree.root().add<supabase_client>(clock, http, updates, diagnostics, nullptr);
+  EXPECT_EQ(cloud.name(), "cloud");
+  EXPECT_EQ(cloud.project_url, "http://127.0.0.1:4000");
+  EXPECT_EQ(cloud.public_key, "key");
+
+  ASSERT_EQ(vaq::engine::Files::write(folder.file("supabase_connection.json"), R"({"url":"changed"})"), "");
+  cloud.start();
+  EXPECT_EQ(cloud.project_url, "http://127.0.0.1:4000");
+  vaq::engine::Paths::set_data_dir("");
 }
 
 }  // namespace

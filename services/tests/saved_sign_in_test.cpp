@@ -47,7 +47,7 @@ class SavedSignInTest : public ::testing::Test {
 
 TEST_F(SavedSignInTest, SignInSavesOnlyTheRefreshTokenAndARestoreSignsInAgain) {
   const std::string email = signed_in_with_saving();
-  const Json saved = rig.store.record();
+  const Json saved = testing::saved_record(rig.store);
   EXPECT_EQ(saved, Json({{"version", 1},
                          {"project", url},
                          {"user_id", rig.cloud->user_id},
@@ -66,8 +66,8 @@ TEST_F(SavedSignInTest, SignInSavesOnlyTheRefreshTokenAndARestoreSignsInAgain) {
   EXPECT_FALSE(next->cloud->token.empty());
   EXPECT_EQ(next->cloud->session_generation, generation + 1);
   // The rotated refresh token replaced the one that was used.
-  EXPECT_NE(next->store.record()["refresh_token"], saved["refresh_token"]);
-  EXPECT_EQ(next->store.record()["refresh_token"], next->cloud->refresh_token);
+  EXPECT_NE(testing::saved_record(next->store)["refresh_token"], saved["refresh_token"]);
+  EXPECT_EQ(testing::saved_record(next->store)["refresh_token"], next->cloud->refresh_token);
 }
 
 TEST_F(SavedSignInTest, ARevokedSessionSignsOutAndErasesTheRecord) {
@@ -81,7 +81,7 @@ TEST_F(SavedSignInTest, ARevokedSessionSignsOutAndErasesTheRecord) {
 
 TEST_F(SavedSignInTest, RecordsOfAnotherProjectVersionOrIncompleteAreErased) {
   signed_in_with_saving();
-  const Json good = rig.store.record();
+  const Json good = testing::saved_record(rig.store);
   std::vector<Json> bad(5, good);
   bad[0]["project"] = "http://127.0.0.1:1";
   bad[1]["version"] = 2;
@@ -107,7 +107,7 @@ TEST_F(SavedSignInTest, TheDiagnosticsLogNamesEveryStepAndHoldsNoSecret) {
   const std::string email = signed_in_with_saving();
   rig.cloud->token_expires_at = 0;
   ASSERT_EQ(rig.run(rig.cloud->_refresh_if_needed()), "");
-  rig.store.save_refusal = "存储已满";
+  rig.store.save_error = "存储已满";
   rig.cloud->token_expires_at = 0;
   ASSERT_EQ(rig.run(rig.cloud->_refresh_if_needed()), "");
   const std::string refresh_token = rig.cloud->refresh_token;
@@ -145,32 +145,61 @@ TEST_F(SavedSignInTest, TheDiagnosticsLogNamesEveryStepAndHoldsNoSecret) {
                     }));
 }
 
+// A platform store that answers what the test tells it to, garbage and silence included.
+class scripted_store : public vaq::engine::VaqSessionStore {
+ public:
+  explicit scripted_store(std::string answer) : answer_(std::move(answer)) {}
+  std::string saveSession(const std::string&) override { return ""; }
+  void beginLoad() override {}
+  std::string pollLoad() override {
+    ++polls;
+    return answer_;
+  }
+  void clearSession() override {}
+  std::string diagnostics() override { return "scripted"; }
+  int polls = 0;
+
+ private:
+  std::string answer_;
+};
+
 TEST(SavedSignInStoreTest, StoreAnswersAreReadWithTheirOwnTexts) {
   struct Case {
-    std::string name;
-    std::function<void(testing::test_session_store&)> arrange;
+    std::string answer;
     std::string message;
   };
   const Case cases[] = {
-      {"nothing stored", [](auto&) {}, ""},
-      {"store error", [](auto& s) { s.load_error = "密钥库已锁定"; s.stored = R"({"version":1})"; }, "密钥库已锁定"},
-      {"not an object", [](auto& s) { s.raw_answer = "[1]"; }, "登录状态读取失败，请重新登录。"},
-      {"data not an object", [](auto& s) { s.raw_answer = R"({"data":"x","error":""})"; }, "登录状态读取失败，请重新登录。"},
-      {"answer after a few frames", [](auto& s) { s.silent_polls = 3; }, ""},
+      {R"({"data":{}})", ""},
+      {R"({"data":{},"error":"密钥库已锁定"})", "密钥库已锁定"},
+      {R"({"data":{"version":1,"user_id":"u","refresh_token":"r"},"error":"部分读取"})", "部分读取"},
+      {"[1]", "登录状态读取失败，请重新登录。"},
+      {"not json", "登录状态读取失败，请重新登录。"},
+      {R"({"data":"x","error":""})", "登录状态读取失败，请重新登录。"},
+      {R"({"error":""})", "登录状态读取失败，请重新登录。"},
   };
   for (const auto& c : cases) {
-    client_rig rig;
+    scripted_store store(c.answer);
+    client_rig rig(store);
     rig.cloud->auto_login = true;
-    c.arrange(rig.store);
-    EXPECT_EQ(rig.run(rig.cloud->restore_session()), c.message) << c.name;
-    EXPECT_EQ(rig.cloud->user_id, "") << c.name;
+    EXPECT_EQ(rig.run(rig.cloud->restore_session()), c.message) << c.answer;
+    EXPECT_EQ(rig.cloud->user_id, "") << c.answer;
   }
 }
 
-TEST(SavedSignInStoreTest, ASilentStoreTimesOutAfterFiveSeconds) {
+TEST(SavedSignInStoreTest, AnAnswerAfterAFewFramesIsWaitedFor) {
   client_rig rig;
   rig.cloud->auto_login = true;
-  rig.store.never_answers = true;
+  rig.store.stored = R"({"version":1,"project":"http://127.0.0.1:1","user_id":"u","refresh_token":"r"})";
+  rig.store.load_polls = 3;
+  // Read after three empty polls, then refused for naming another project.
+  EXPECT_EQ(rig.run(rig.cloud->restore_session()), INVALID_RECORD);
+  EXPECT_EQ(rig.store.clears, 1);
+}
+
+TEST(SavedSignInStoreTest, ASilentStoreTimesOutAfterFiveSeconds) {
+  scripted_store silent("");
+  client_rig rig(silent);
+  rig.cloud->auto_login = true;
   auto restore = rig.begin(rig.cloud->restore_session());
   rig.advance(4.9);
   EXPECT_FALSE(restore.done());
@@ -178,23 +207,24 @@ TEST(SavedSignInStoreTest, ASilentStoreTimesOutAfterFiveSeconds) {
   rig.step();
   ASSERT_TRUE(restore.done());
   EXPECT_EQ(restore.get(), "读取登录状态超时，请重新登录。");
-  EXPECT_GT(rig.store.polls, 1);
+  EXPECT_GT(silent.polls, 1);
 }
 
 TEST(SavedSignInStoreTest, WithoutTheSwitchOrTheStoreNothingIsRestored) {
-  client_rig off;
-  off.store.stored = R"({"version":1})";
+  scripted_store store(R"({"data":{"version":1}})");
+  client_rig off(store);
   EXPECT_EQ(off.run(off.cloud->restore_session()), "");
-  EXPECT_EQ(off.store.polls, 0);
+  EXPECT_EQ(store.polls, 0);
 
-  client_rig desktop(false);
+  client_rig desktop(client_rig::no_store);
   desktop.cloud->auto_login = true;
   EXPECT_FALSE(desktop.cloud->session_store.supported());
   EXPECT_EQ(desktop.run(desktop.cloud->restore_session()), "");
+  EXPECT_EQ(desktop.cloud->session_store.diagnostics(), "");
 }
 
 TEST(SavedSignInSwitchTest, TheSwitchNeedsTheStoreAndRevertsWhenSavingFails) {
-  client_rig desktop(false);
+  client_rig desktop(client_rig::no_store);
   EXPECT_EQ(desktop.cloud->set_auto_login(true), "自动登录目前支持 Android 端。");
   EXPECT_FALSE(desktop.cloud->auto_login);
   EXPECT_EQ(desktop.cloud->session_store.save_session(Json::object()), "自动登录安全存储不可用，请安装最新安卓版。");
@@ -209,16 +239,16 @@ TEST(SavedSignInSwitchTest, TheSwitchNeedsTheStoreAndRevertsWhenSavingFails) {
 
   rig.cloud->user_id = "0f0e0d0c-0b0a-4900-8800-aabbccddeeff";
   rig.cloud->refresh_token = "refresh";
-  rig.store.save_refusal = "存储已满";
+  rig.store.save_error = "存储已满";
   EXPECT_EQ(rig.cloud->set_auto_login(true), "存储已满");
   EXPECT_FALSE(rig.cloud->auto_login);
   EXPECT_EQ(rig.cloud->session_warning, "存储已满");
   EXPECT_EQ(rig.cloud->session_store.last_error, "存储已满");
 
-  rig.store.save_refusal.clear();
+  rig.store.save_error.clear();
   EXPECT_EQ(rig.cloud->set_auto_login(true), "");
   EXPECT_TRUE(rig.cloud->auto_login);
-  EXPECT_EQ(rig.store.record()["refresh_token"], "refresh");
+  EXPECT_EQ(testing::saved_record(rig.store)["refresh_token"], "refresh");
 }
 
 }  // namespace

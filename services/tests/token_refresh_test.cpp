@@ -28,7 +28,7 @@ TEST(TokenRefreshTest, RefreshesFromFiftyNineMinutesOnAndTheSavedSignInFollows) 
   rig.cloud->auto_login = true;
   ASSERT_EQ(rig.run(rig.cloud->sign_in(email, PASSWORD)), "");
   const std::string first_refresh = rig.cloud->refresh_token;
-  ASSERT_EQ(rig.store.record()["refresh_token"], first_refresh);
+  ASSERT_EQ(testing::saved_record(rig.store)["refresh_token"], first_refresh);
 
   rig.clock.advance_seconds(3539);
   rig.run(rig.cloud->_request(RPC, "POST", Json{{"p_action", "sync"}}));
@@ -41,7 +41,7 @@ TEST(TokenRefreshTest, RefreshesFromFiftyNineMinutesOnAndTheSavedSignInFollows) 
   EXPECT_NE(rig.cloud->refresh_token, first_refresh);
   EXPECT_EQ(rig.cloud->refresh_error, "");
   EXPECT_DOUBLE_EQ(rig.cloud->token_expires_at, static_cast<double>(rig.clock.unix_seconds()) + 3600.0);
-  EXPECT_EQ(rig.store.record()["refresh_token"], rig.cloud->refresh_token);
+  EXPECT_EQ(testing::saved_record(rig.store)["refresh_token"], rig.cloud->refresh_token);
   EXPECT_EQ(rig.store.saves, 2);
 }
 

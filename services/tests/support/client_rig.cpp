@@ -6,9 +6,21 @@
 
 namespace vaq::services::testing {
 
-client_rig::client_rig(bool native_store) {
+client_rig::client_rig() : client_rig(store) {}
+
+client_rig::client_rig(no_store_t) {
   vaq::engine::Paths::set_data_dir(folder.path());
-  cloud = &tree.root().add<supabase_client>(clock, http, updates, diagnostics, native_store ? &store : nullptr);
+  cloud = &tree.root().add<supabase_client>(clock, http, updates, diagnostics, nullptr);
+}
+
+client_rig::client_rig(vaq::engine::VaqSessionStore& other_store) {
+  vaq::engine::Paths::set_data_dir(folder.path());
+  cloud = &tree.root().add<supabase_client>(clock, http, updates, diagnostics, &other_store);
+}
+
+vaq::engine::Json saved_record(const vaq::engine::TestSessionStore& store) {
+  auto parsed = vaq::engine::parse_json(store.stored);
+  return parsed ? *parsed : vaq::engine::Json();
 }
 
 client_rig::~client_rig() {

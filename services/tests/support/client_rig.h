@@ -19,7 +19,7 @@
 #include "services/login_diagnostics.h"
 #include "services/supabase_client.h"
 #include "services/tests/support/temp_folder.h"
-#include "services/tests/support/test_session_store.h"
+#include "engine/platform/plugins.h"
 
 namespace vaq::services::testing {
 
@@ -33,8 +33,15 @@ struct pending {
 
 class client_rig {
  public:
-  // `native_store` false: the platform has no protected sign-in store (the desktop build).
-  explicit client_rig(bool native_store = true);
+  struct no_store_t {};
+  static constexpr no_store_t no_store{};
+
+  // With the platform's test sign-in store.
+  client_rig();
+  // With no protected sign-in store, as on the desktop build.
+  explicit client_rig(no_store_t);
+  // With a store of the test's own.
+  explicit client_rig(vaq::engine::VaqSessionStore& other_store);
   ~client_rig();
 
   void connect(const std::string& url, const std::string& key) { cloud->start({url, key}); }
@@ -85,7 +92,7 @@ class client_rig {
   vaq::engine::HttpClient http;
   client_updates updates;
   login_diagnostics diagnostics{folder.file("login_diagnostics.json"), clock};
-  test_session_store store;
+  vaq::engine::TestSessionStore store;
   supabase_client* cloud = nullptr;
 
  private:
@@ -95,6 +102,8 @@ class client_rig {
   }
 };
 
+// The record the test store keeps, parsed (null when none).
+vaq::engine::Json saved_record(const vaq::engine::TestSessionStore& store);
 // A text that names an account no earlier test used.
 std::string fresh_email(const std::string& tag = "player");
 
