@@ -143,6 +143,14 @@ void Painter::box_quad(const Rect2& rect, const BoxStyle& style, float softness,
 
 void Painter::fill_rect(const Rect2& rect, Color color) {
     if (!rect.has_area() || is_clipped_out(rect)) return;
+    if (!m_state.transform.is_axis_aligned()) {
+        // Rotated, a plain rectangle goes through the box shape for smooth edges.
+        BoxStyle s;
+        s.fill = color;
+        box_quad(rect, s, 0.0f, color, 0.0f);
+        record(DrawKind::Box, rect, color);
+        return;
+    }
     const std::uint32_t first = begin({}, TextureFilter::Linear, false);
     const Vec2 pts[4] = {rect.position, {rect.end().x, rect.position.y}, rect.end(),
                          {rect.position.x, rect.end().y}};
