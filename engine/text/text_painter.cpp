@@ -1,5 +1,6 @@
 #include "engine/text/text_painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -9,7 +10,10 @@ namespace vaq::engine {
 
 void draw_text(Painter& painter, const TextLayout& layout, Vec2 origin, Color color) {
     if (!layout.font.valid() || layout.lines.empty()) return;
-    if (painter.is_clipped_out({origin, layout.size.max({1, 1})})) return;
+    // Aligned lines are offset inside the layout width, and glyphs may overhang the line box.
+    const float width = std::max(layout.size.x, layout.options.width);
+    const float overhang = layout.options.size;
+    if (painter.is_clipped_out(Rect2(origin, {width, layout.size.y}).grown(overhang))) return;
     GlyphAtlas& atlas = GlyphAtlas::shared();
     const float scale = std::max(painter.pixel_scale(), 1e-3f);
     const Transform2D& t = painter.current_transform();
