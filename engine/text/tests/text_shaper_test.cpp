@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/text/font.h"
+#include "engine/text/text_painter.h"
 #include "engine/text/text_shaper.h"
 
 using namespace vaq::engine;
@@ -246,6 +247,23 @@ TEST_F(TextShaperTest, CacheDropsTheLeastRecentlyUsedLayout) {
     const std::size_t hits = small.cache_hits();
     small.layout("乙", cjk(), o);
     EXPECT_EQ(small.cache_hits(), hits);
+}
+
+TEST_F(TextShaperTest, RightAlignedTextIsDrawnWhereOnlyItsLineShows) {
+    TextOptions o;
+    o.size = 20;
+    o.width = 300;
+    o.align = TextAlign::Right;
+    const TextLayoutRef l = shaper.layout("记忆", cjk(), o);
+    DrawList list;
+    list.set_recording(true);
+    Painter p(list, {400, 100});
+    p.push_clip({250, 0, 60, 100});  // only the right end of the layout box
+    draw_text(p, *l, {0, 0}, Color::black());
+    ASSERT_EQ(list.records().size(), 1u);
+    EXPECT_EQ(list.records()[0].kind, DrawKind::Glyphs);
+    EXPECT_EQ(list.records()[0].text, "记忆");
+    EXPECT_GT(list.records()[0].bounds.position.x, 255.0f);
 }
 
 TEST(SystemFonts, FindsAFamilyOnlyByItsExactName) {
