@@ -247,6 +247,30 @@ TEST_F(GlRendererTest, CardFoilShowsAStaticFoilLookAndMovesWithTilt) {
     EXPECT_EQ(draw(paint).data, flat.data);  // repeatable: no clock inside
 }
 
+TEST_F(GlRendererTest, EachFoilPatternKindLooksDifferentAndNumbersMayBeWholeOrReal) {
+    auto tex = Texture::from_pixels(RgbaPixels(16, 16, Color(0.85f, 0.85f, 0.85f)));
+    auto render_kind = [&](EffectParam kind) {
+        auto foil = Effect::make(effects::CARD_FOIL);
+        foil->set_param("pattern_kind", kind);
+        foil->set_param("card_size", Vec2(64, 64));
+        return draw([&](Painter& p) {
+            p.set_effect(foil);
+            p.draw_texture(tex, {0, 0, 64, 64});
+        });
+    };
+    std::vector<RgbaPixels> kinds;
+    for (int k = 0; k < 4; ++k) kinds.push_back(render_kind(k));
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) {
+            int differing = 0;
+            for (std::size_t i = 0; i < kinds[a].data.size(); ++i)
+                if (std::abs(kinds[a].data[i] - kinds[b].data[i]) > 10) ++differing;
+            EXPECT_GT(differing, 500) << a << " vs " << b;
+        }
+    EXPECT_EQ(render_kind(2.0f).data, kinds[2].data);
+    EXPECT_EQ(render_kind(6).data, kinds[2].data);  // kinds beyond the four wrap around
+}
+
 TEST_F(GlRendererTest, WindowScreenshotComesTopRowFirst) {
     DrawList list;
     const Vec2 size = s_renderer->output_size();
