@@ -26,6 +26,7 @@ namespace node_kind {
 inline constexpr std::uint8_t CONTROL = 1;
 inline constexpr std::uint8_t CANVAS_LAYER = 2;
 inline constexpr std::uint8_t CONTAINER = 4;
+inline constexpr std::uint8_t SUB_VIEWPORT = 8;
 }  // namespace node_kind
 
 class Node {

@@ -4,6 +4,7 @@
 
 #include "engine/gui/label.h"
 #include "engine/gui/panel_container.h"
+#include "engine/gui/sub_viewport.h"
 #include "engine/render/painter.h"
 
 namespace vaq::engine {
@@ -27,6 +28,7 @@ GuiRoot::GuiRoot(SceneTree& tree) : m_tree(tree), m_router(*this) {
     });
     m_tree.node_added.connect([this](Node& n) {
         if (CanvasLayer* layer = as_canvas_layer(&n)) m_layer_nodes.emplace_back(layer);
+        if (n.is_kind(node_kind::SUB_VIEWPORT)) m_viewports.emplace_back(as_control(&n));
     });
     m_tree.window_resized.connect([this](Vec2) {
         for (const Layer& layer : layers())
@@ -93,7 +95,18 @@ void GuiRoot::layout_node(Node& node, Vec2 area) {
 
 // --- Painting ---
 
+void GuiRoot::render_viewports() {
+    std::erase_if(m_viewports, [](const Weak<Control>& w) { return !w || !w->is_inside_tree(); });
+    // Nested viewports come later in the list (they joined after their parent): render
+    // innermost first so a parent's picture shows its children's latest pictures.
+    for (auto it = m_viewports.rbegin(); it != m_viewports.rend(); ++it) {
+        auto* v = static_cast<SubViewport*>(it->get());
+        if (v->is_visible_in_tree()) v->render_if_needed(*m_renderer);
+    }
+}
+
 void GuiRoot::paint(Painter& painter) {
+    if (m_renderer) render_viewports();
     for (const Layer& layer : layers()) {
         Painter::Scope scope(painter);
         painter.translate(layer.offset);
@@ -150,6 +163,8 @@ Control* GuiRoot::hit_node(Node& node, Vec2 point) const {
     if (control) {
         local = control->transform().inverse().apply(point);
         if (control->clip_contents() && !control->has_point(local)) return nullptr;
+        // What a viewport renders is a picture: its children are not under the pointer.
+        if (control->is_kind(node_kind::SUB_VIEWPORT)) return nullptr;
     }
     std::vector<Node*> kids;
     for (std::size_t i = 0; i < node.child_count(); ++i) {

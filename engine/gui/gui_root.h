@@ -105,6 +105,7 @@ private:
     void draw_frame();
     void prune_popups();
     void update_tooltip();
+    void render_viewports();
 
     SceneTree& m_tree;
     InputRouter m_router;
@@ -114,6 +115,7 @@ private:
     Weak<CanvasLayer> m_popup_layer;
     // Canvas layers seen joining the tree (kept so a frame need not search the tree for them).
     mutable std::vector<Weak<CanvasLayer>> m_layer_nodes;
+    std::vector<Weak<Control>> m_viewports;
     std::vector<OpenPopup> m_popups;
     Renderer* m_renderer = nullptr;
     Color m_clear;

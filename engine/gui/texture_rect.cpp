@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gui/sub_viewport.h"
+
 namespace vaq::engine {
 
 TextureRect::TextureRect() { set_mouse_filter(MouseFilter::Ignore); }
@@ -52,9 +54,12 @@ TextureRect::Placement TextureRect::place(StretchMode mode, Vec2 area, Rect2 sou
     return {{{0, 0}, area}, source};
 }
 
+void TextureRect::set_viewport_source(SubViewport* viewport) { m_viewport = Weak<SubViewport>(viewport); }
+
 void TextureRect::draw(Painter& painter) {
-    if (!m_texture) return;
-    const Rect2 source = m_region ? *m_region : Rect2({0, 0}, m_texture->size());
+    const TextureRef& texture = m_viewport ? m_viewport->texture() : m_texture;
+    if (!texture) return;
+    const Rect2 source = m_region ? *m_region : Rect2({0, 0}, texture->size());
     const Placement p = place(m_stretch, size(), source);
     if (!p.dest.has_area()) return;
     Painter::Scope scope(painter);
@@ -63,7 +68,7 @@ void TextureRect::draw(Painter& painter) {
         painter.translate({p.dest.position.x * 2.0f + p.dest.size.x, 0});
         painter.scale({-1, 1});
     }
-    painter.draw_texture(m_texture, p.dest, p.source, draw_tint(), m_filter);
+    painter.draw_texture(texture, p.dest, p.source, draw_tint(), m_filter);
 }
 
 void ColorRect::draw(Painter& painter) { painter.fill_rect(Rect2({0, 0}, size()), m_color * draw_tint()); }

@@ -10,6 +10,8 @@
 
 namespace vaq::engine {
 
+class SubViewport;
+
 enum class StretchMode {
     Scale,               // fill the rectangle
     Keep,                // natural size at the top-left
@@ -37,6 +39,8 @@ public:
     const EffectRef& effect() const { return m_effect; }
     void set_effect(EffectRef effect) { m_effect = std::move(effect); }
     void set_flip_h(bool f) { m_flip_h = f; }
+    // Shows what a sub-viewport renders (instead of a texture of its own).
+    void set_viewport_source(SubViewport* viewport);
 
     // Where the picture lands and which source region it shows, for a given mode and size.
     struct Placement {
@@ -51,6 +55,7 @@ protected:
 
 private:
     TextureRef m_texture;
+    Weak<SubViewport> m_viewport;
     std::optional<Rect2> m_region;
     StretchMode m_stretch = StretchMode::Scale;
     bool m_ignore_size = false;

@@ -118,5 +118,22 @@ TEST(SubViewport, RendersItsChildrenOncePerRefresh) {
     EXPECT_EQ(shot.pixel(60, 100).to_rgba32(), Color::from_hex("30312f").to_rgba32());
 }
 
+TEST(SubViewport, AnotherControlCanShowItsPicture) {
+    // The card face arrangement: an undisplayed viewport renders the face, a surface shows it.
+    Driver d({200, 200});
+    auto& face = d.root().add<SubViewport>();
+    face.set_display(false);
+    face.set_rect({0, 0, 40, 40});
+    face.add<ColorRect>(Color::from_hex("7e9a6c")).set_rect({0, 0, 40, 40});
+    auto& surface = d.root().add<TextureRect>();
+    surface.set_viewport_source(&face);
+    surface.set_rect({100, 100, 80, 80});
+    d.frame();
+    RgbaPixels shot = d.screenshot();
+    if (shot.empty()) GTEST_SKIP() << "no off-screen GL";
+    EXPECT_EQ(shot.pixel(20, 20).to_rgba32(), Color::white().to_rgba32());  // not shown in place
+    EXPECT_EQ(shot.pixel(140, 140).to_rgba32(), Color::from_hex("7e9a6c").to_rgba32());
+}
+
 }  // namespace
 }  // namespace vaq::engine
