@@ -69,13 +69,13 @@ namespace sdf {
 float rounded_box(float px, float py, float cx, float cy, float hx, float hy, float r, float angle) {
   float x = px - cx, y = py - cy;
   if (angle != 0) {
-    const float c = std::cos(angle), s = std::sin(angle);
+    const float c = det_cos(angle), s = det_sin(angle);
     const float rx = c * x + s * y, ry = -s * x + c * y;
     x = rx;
     y = ry;
   }
   const float qx = std::fabs(x) - hx + r, qy = std::fabs(y) - hy + r;
-  const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+  const float outside = det_hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
   return outside + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
@@ -83,7 +83,7 @@ float segment(float px, float py, float ax, float ay, float bx, float by, float 
   const float pax = px - ax, pay = py - ay, bax = bx - ax, bay = by - ay;
   const float len2 = bax * bax + bay * bay;
   const float h = len2 > 0 ? std::clamp((pax * bax + pay * bay) / len2, 0.0f, 1.0f) : 0.0f;
-  return std::hypot(pax - bax * h, pay - bay * h) - w;
+  return det_hypot(pax - bax * h, pay - bay * h) - w;
 }
 
 }  // namespace sdf
@@ -138,13 +138,13 @@ void fill_ellipse(Canvas& c, float cx, float cy, float rx, float ry, Rgba color)
 }
 
 void fill_box(Canvas& c, float cx, float cy, float hx, float hy, float radius, Rgba color, float angle) {
-  const float e = std::hypot(hx, hy);
+  const float e = det_hypot(hx, hy);
   c.fill({cx - e, cy - e, cx + e, cy + e},
          [=](float x, float y) { return sdf::rounded_box(x, y, cx, cy, hx, hy, radius, angle); }, color);
 }
 
 void stroke_box(Canvas& c, float cx, float cy, float hx, float hy, float radius, float width, Rgba color) {
-  const float e = std::hypot(hx, hy) + width;
+  const float e = det_hypot(hx, hy) + width;
   c.fill({cx - e, cy - e, cx + e, cy + e},
          [=](float x, float y) { return std::fabs(sdf::rounded_box(x, y, cx, cy, hx, hy, radius)) - width / 2; },
          color);
@@ -189,7 +189,7 @@ std::vector<Point> star_points(float cx, float cy, int points, float outer, floa
   for (int i = 0; i < points * 2; ++i) {
     const float angle = turn - PI / 2 + PI * i / points;
     const float r = i % 2 == 0 ? outer : inner;
-    out.push_back({cx + r * std::cos(angle), cy + r * std::sin(angle)});
+    out.push_back({cx + r * det_cos(angle), cy + r * det_sin(angle)});
   }
   return out;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "content/det_math.h"
+
 namespace vaq::content {
 
 struct Rgba {
@@ -68,14 +70,14 @@ class Canvas {
 namespace sdf {
 
 inline float circle(float px, float py, float cx, float cy, float r) {
-  return std::hypot(px - cx, py - cy) - r;
+  return det_hypot(px - cx, py - cy) - r;
 }
 inline float ring(float px, float py, float cx, float cy, float r, float half_width) {
-  return std::fabs(std::hypot(px - cx, py - cy) - r) - half_width;
+  return std::fabs(det_hypot(px - cx, py - cy) - r) - half_width;
 }
 inline float ellipse(float px, float py, float cx, float cy, float rx, float ry) {
   const float nx = (px - cx) / rx, ny = (py - cy) / ry;
-  const float k = std::hypot(nx, ny);
+  const float k = det_hypot(nx, ny);
   return (k - 1) * std::min(rx, ry);
 }
 // A box centred at (cx, cy) with half sizes (hx, hy), corner radius r, turned by `angle`.

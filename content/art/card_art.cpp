@@ -23,8 +23,8 @@ void rays(Canvas& c, Rgba color, ArtRng& rng) {
   const float turn = rng.uniform(0, PI / 12);
   for (int i = 0; i < 24; i += 2) {
     const float a0 = turn + 2 * PI * i / 24, a1 = turn + 2 * PI * (i + 1) / 24;
-    fill_polygon(c, {{MOTIF_X, MOTIF_Y}, {MOTIF_X + 1400 * std::cos(a0), MOTIF_Y + 1400 * std::sin(a0)},
-                     {MOTIF_X + 1400 * std::cos(a1), MOTIF_Y + 1400 * std::sin(a1)}}, color);
+    fill_polygon(c, {{MOTIF_X, MOTIF_Y}, {MOTIF_X + 1400 * det_cos(a0), MOTIF_Y + 1400 * det_sin(a0)},
+                     {MOTIF_X + 1400 * det_cos(a1), MOTIF_Y + 1400 * det_sin(a1)}}, color);
   }
 }
 
@@ -33,7 +33,7 @@ void waves(Canvas& c, Rgba color, ArtRng& rng) {
     const float base = 60 + row * 90.0f, phase = rng.uniform(0, 2 * PI);
     std::vector<Point> wave;
     for (int x = -20; x <= CARD_WIDTH + 20; x += 12)
-      wave.push_back({static_cast<float>(x), base + 14 * std::sin(x / 55.0f + phase)});
+      wave.push_back({static_cast<float>(x), base + 14 * det_sin(x / 55.0f + phase)});
     stroke_polyline(c, wave, 8, color);
   }
 }
@@ -44,7 +44,7 @@ void leaves(Canvas& c, Rgba color, ArtRng& rng) {
     const float angle = rng.uniform(0, PI);
     c.fill({x - r, y - r, x + r, y + r}, [=](float px, float py) {
       const float dx = px - x, dy = py - y;
-      const float u = std::cos(angle) * dx + std::sin(angle) * dy, v = -std::sin(angle) * dx + std::cos(angle) * dy;
+      const float u = det_cos(angle) * dx + det_sin(angle) * dy, v = -det_sin(angle) * dx + det_cos(angle) * dy;
       return sdf::ellipse(u, v, 0, 0, r, r * 0.4f);
     }, color);
   }
@@ -73,7 +73,7 @@ void cogs(Canvas& c, Rgba color, ArtRng& rng) {
     stroke_circle(c, x, y, r, 10, color);
     for (int t = 0; t < 8; ++t) {
       const float a = 2 * PI * t / 8;
-      line(c, x + r * std::cos(a), y + r * std::sin(a), x + (r + 22) * std::cos(a), y + (r + 22) * std::sin(a), 14, color);
+      line(c, x + r * det_cos(a), y + r * det_sin(a), x + (r + 22) * det_cos(a), y + (r + 22) * det_sin(a), 14, color);
     }
   }
 }

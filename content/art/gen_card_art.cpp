@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto catalog = load(argv[1]), motif_map = load(argv[2]), palettes = load(argv[3]);
-  if (!catalog || !motif_map || !palettes) {
+  if (!catalog || !motif_map || !palettes || !palettes->is_object() || palettes->empty()) {
     std::fprintf(stderr, "vaq-gen-card-art: cannot read the inputs\n");
     return 1;
   }

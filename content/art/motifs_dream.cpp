@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/art/pen.h"
+#include "content/det_math.h"
 
 namespace vaq::content {
 
@@ -27,7 +28,7 @@ void planet(Pen& p) {
   auto ring = [&p](float grow) {
     return [&p, grow](float x, float y) {
       const float dx = x - p.x(0), dy = y - p.y(0);
-      const float a = -0.35f, u = std::cos(a) * dx + std::sin(a) * dy, v = -std::sin(a) * dx + std::cos(a) * dy;
+      const float a = -0.35f, u = det_cos(a) * dx + det_sin(a) * dy, v = -det_sin(a) * dx + det_cos(a) * dy;
       return std::fabs(sdf::ellipse(u, v, 0, 0, 230, 60)) - 14 - grow;
     };
   };
@@ -37,12 +38,12 @@ void planet(Pen& p) {
   // The front half of the ring passes over the planet.
   p.canvas.fill(box, [&](float x, float y) {
     const float dy = y - p.y(0), dx = x - p.x(0);
-    const float v = -std::sin(-0.35f) * dx + std::cos(-0.35f) * dy;
+    const float v = -det_sin(-0.35f) * dx + det_cos(-0.35f) * dy;
     return std::max(ring(p.outline)(x, y), -v);
   }, p.ink);
   p.canvas.fill(box, [&](float x, float y) {
     const float dy = y - p.y(0), dx = x - p.x(0);
-    const float v = -std::sin(-0.35f) * dx + std::cos(-0.35f) * dy;
+    const float v = -det_sin(-0.35f) * dx + det_cos(-0.35f) * dy;
     return std::max(ring(0)(x, y), -v);
   }, p.accent2);
   p.stroke({{-70, -60}, {60, -90}}, 10, with_alpha(p.light, 0.7f));
@@ -61,11 +62,11 @@ void eye(Pen& p) {
   std::vector<Point> lid;
   for (int i = 0; i <= 30; ++i) {
     const float t = i / 30.0f;
-    lid.push_back({-230 + 460 * t, -130 * std::sin(t * PI)});
+    lid.push_back({-230 + 460 * t, -130 * det_sin(t * PI)});
   }
   for (int i = 30; i >= 0; --i) {
     const float t = i / 30.0f;
-    lid.push_back({-230 + 460 * t, 130 * std::sin(t * PI)});
+    lid.push_back({-230 + 460 * t, 130 * det_sin(t * PI)});
   }
   p.polygon(lid, p.paper);
   p.circle(0, 0, 95, p.accent);
@@ -73,7 +74,7 @@ void eye(Pen& p) {
   p.dot(0, 0, 30, p.ink);
   p.dot(30, -30, 14, p.paper);
   for (int i = 0; i < 5; ++i) {
-    const float t = 0.2f + i * 0.15f, x = -230 + 460 * t, y = -130 * std::sin(t * PI);
+    const float t = 0.2f + i * 0.15f, x = -230 + 460 * t, y = -130 * det_sin(t * PI);
     p.ink_line(x, y, x * 1.15f, y - 50, 6);
   }
 }
@@ -118,7 +119,7 @@ void door(Pen& p) {
   std::vector<Point> frame;
   for (int i = 0; i <= 20; ++i) {
     const float a = PI + PI * i / 20;
-    frame.push_back({130 * std::cos(a), -90 + 130 * std::sin(a)});
+    frame.push_back({130 * det_cos(a), -90 + 130 * det_sin(a)});
   }
   frame.push_back({130, 220});
   frame.push_back({-130, 220});
@@ -152,19 +153,19 @@ void spiral(Pen& p) {
   for (int i = 0; i <= 200; ++i) {
     const float t = i / 200.0f * 5 * PI;
     const float r = 8 + 13 * t;
-    arm.push_back({r * std::cos(t), r * std::sin(t)});
+    arm.push_back({r * det_cos(t), r * det_sin(t)});
   }
   p.stroke(arm, 20, p.accent);
   for (int i = 0; i < 6; ++i) {
     const float a = p.rng.uniform(0, 2 * PI), r = p.rng.uniform(150, 230);
-    p.polygon(star_points(r * std::cos(a), r * std::sin(a), 4, 18, 5), p.light);
+    p.polygon(star_points(r * det_cos(a), r * det_sin(a), 4, 18, 5), p.light);
   }
 }
 
 void eclipse(Pen& p) {
   for (int i = 0; i < 24; ++i) {
     const float a = 2 * PI * i / 24;
-    line(p.canvas, p.x(170 * std::cos(a)), p.y(170 * std::sin(a)), p.x(240 * std::cos(a)), p.y(240 * std::sin(a)),
+    line(p.canvas, p.x(170 * det_cos(a)), p.y(170 * det_sin(a)), p.x(240 * det_cos(a)), p.y(240 * det_sin(a)),
          i % 2 ? 6 : 10, with_alpha(p.light, 0.8f));
   }
   fill_circle(p.canvas, p.x(0), p.y(0), 170, p.light);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/art/pen.h"
+#include "content/det_math.h"
 
 namespace vaq::content {
 
@@ -27,7 +28,7 @@ void mushroom(Pen& p) {
   std::vector<Point> cap;
   for (int i = 0; i <= 24; ++i) {
     const float a = PI + PI * i / 24;
-    cap.push_back({200 * std::cos(a), 20 + 170 * std::sin(a)});
+    cap.push_back({200 * det_cos(a), 20 + 170 * det_sin(a)});
   }
   p.polygon(cap, p.accent);
   for (const Point& q : std::vector<Point>{{-100, -40}, {10, -100}, {110, -30}, {-30, -10}})
@@ -55,19 +56,19 @@ void leaf(Pen& p) {
   std::vector<Point> outline;
   for (int i = 0; i <= 30; ++i) {
     const float t = i / 30.0f;
-    outline.push_back({-180 + 360 * t, -150 * std::sin(t * PI)});
+    outline.push_back({-180 + 360 * t, -150 * det_sin(t * PI)});
   }
   for (int i = 30; i >= 0; --i) {
     const float t = i / 30.0f;
-    outline.push_back({-180 + 360 * t, 110 * std::sin(t * PI)});
+    outline.push_back({-180 + 360 * t, 110 * det_sin(t * PI)});
   }
   for (Point& q : outline) {
     const float a = -0.6f, x = q.x, y = q.y;
-    q = {x * std::cos(a) - y * std::sin(a), x * std::sin(a) + y * std::cos(a)};
+    q = {x * det_cos(a) - y * det_sin(a), x * det_sin(a) + y * det_cos(a)};
   }
   p.polygon(outline, p.accent);
   const float a = -0.6f;
-  auto rot = [a](float x, float y) { return Point{x * std::cos(a) - y * std::sin(a), x * std::sin(a) + y * std::cos(a)}; };
+  auto rot = [a](float x, float y) { return Point{x * det_cos(a) - y * det_sin(a), x * det_sin(a) + y * det_cos(a)}; };
   p.ink_stroke({rot(-230, 0), rot(180, 0)}, 8);
   for (int i = -3; i <= 3; ++i) {
     const float x = i * 45.0f;
@@ -109,12 +110,12 @@ void fire(Pen& p) {
   std::vector<Point> outer, inner;
   for (int i = 0; i <= 40; ++i) {
     const float t = i / 40.0f, a = PI * 2 * t;
-    const float r = 130 + 25 * std::sin(a * 5);
-    outer.push_back({r * std::sin(a) * 0.9f, 60 - r * (1 - std::cos(a)) * 0.8f + 20});
+    const float r = 130 + 25 * det_sin(a * 5);
+    outer.push_back({r * det_sin(a) * 0.9f, 60 - r * (1 - det_cos(a)) * 0.8f + 20});
   }
   for (int i = 0; i <= 30; ++i) {
     const float a = PI * 2 * i / 30;
-    inner.push_back({60 * std::sin(a), 100 - 70 * (1 - std::cos(a)) * 0.9f});
+    inner.push_back({60 * det_sin(a), 100 - 70 * (1 - det_cos(a)) * 0.9f});
   }
   p.polygon(outer, p.accent);
   p.flat_polygon(inner, p.light);
@@ -140,7 +141,7 @@ void stone(Pen& p) {
   std::vector<Point> moss;
   for (int i = 0; i <= 24; ++i) {
     const float t = i / 24.0f;
-    moss.push_back({-190 + 390 * t, -70 - 60 * std::sin(t * PI) + 12 * std::sin(t * 30)});
+    moss.push_back({-190 + 390 * t, -70 - 60 * det_sin(t * PI) + 12 * det_sin(t * 30)});
   }
   moss.push_back({200, 10});
   moss.push_back({-190, 10});
@@ -154,11 +155,11 @@ void flower(Pen& p) {
   p.polygon({{-10, 140}, {-120, 90}, {-60, 170}}, p.accent2);
   for (int i = 0; i < 6; ++i) {
     const float a = 2 * PI * i / 6;
-    p.ellipse(0 + 85 * std::cos(a), -70 + 85 * std::sin(a), 55, 55, p.accent);
+    p.ellipse(0 + 85 * det_cos(a), -70 + 85 * det_sin(a), 55, 55, p.accent);
   }
   for (int i = 0; i < 6; ++i) {
     const float a = 2 * PI * i / 6;
-    fill_circle(p.canvas, p.x(85 * std::cos(a)), p.y(-70 + 85 * std::sin(a)), 55, p.accent);
+    fill_circle(p.canvas, p.x(85 * det_cos(a)), p.y(-70 + 85 * det_sin(a)), 55, p.accent);
   }
   p.circle(0, -70, 48, p.light);
 }
@@ -180,7 +181,7 @@ void acorn(Pen& p) {
   std::vector<Point> cup;
   for (int i = 0; i <= 20; ++i) {
     const float a = PI + PI * i / 20;
-    cup.push_back({150 * std::cos(a), -20 + 100 * std::sin(a)});
+    cup.push_back({150 * det_cos(a), -20 + 100 * det_sin(a)});
   }
   cup.push_back({150, -10});
   cup.push_back({-150, -10});

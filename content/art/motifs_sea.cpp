@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/art/pen.h"
+#include "content/det_math.h"
 
 namespace vaq::content {
 
@@ -12,7 +13,7 @@ constexpr float PI = 3.14159265358979f;
 
 void letter(Pen& p) {
   p.box(0, 0, 210, 140, 14, p.paper, 0.08f);
-  const float c = std::cos(0.08f), s = std::sin(0.08f);
+  const float c = det_cos(0.08f), s = det_sin(0.08f);
   auto at = [&](float x, float y) { return Point{x * c - y * s, x * s + y * c}; };
   p.ink_stroke({at(-210, -140), at(0, 20), at(210, -140)}, 8);
   p.ink_stroke({at(-210, 140), at(-60, -10)}, 6);
@@ -26,14 +27,14 @@ void shell(Pen& p) {
   std::vector<Point> fan;
   for (int i = 0; i <= 20; ++i) {
     const float a = PI + PI * i / 20;
-    fan.push_back({190 * std::cos(a), 60 + 190 * std::sin(a)});
+    fan.push_back({190 * det_cos(a), 60 + 190 * det_sin(a)});
   }
   fan.push_back({40, 120});
   fan.push_back({-40, 120});
   p.polygon(fan, p.accent2);
   for (int i = 1; i < 8; ++i) {
     const float a = PI + PI * i / 8;
-    p.ink_line(0, 110, 185 * std::cos(a), 60 + 185 * std::sin(a), 7);
+    p.ink_line(0, 110, 185 * det_cos(a), 60 + 185 * det_sin(a), 7);
   }
   p.box(0, 140, 60, 28, 12, p.accent2);
   p.dot(120, 170, 12, with_alpha(p.paper, 0.8f));
@@ -60,7 +61,7 @@ void boat(Pen& p) {
   p.polygon({{10, -190}, {10, 20}, {140, 20}}, p.accent);
   p.ink_line(0, -240, 0, 40, 10);
   std::vector<Point> wave;
-  for (int x = -250; x <= 250; x += 10) wave.push_back({static_cast<float>(x), 175 + 14 * std::sin(x / 30.0f)});
+  for (int x = -250; x <= 250; x += 10) wave.push_back({static_cast<float>(x), 175 + 14 * det_sin(x / 30.0f)});
   p.stroke(wave, 12, p.accent2);
 }
 
@@ -69,7 +70,7 @@ void wave(Pen& p) {
     std::vector<Point> crest = {{-240, 200}};
     for (int i = 0; i <= 40; ++i) {
       const float t = i / 40.0f, x = -240 + 480 * t;
-      crest.push_back({x, -60 + row * 90 + 60 * std::sin(t * 2 * PI + row) - (row == 0 ? 70 * std::sin(t * PI) : 0)});
+      crest.push_back({x, -60 + row * 90 + 60 * det_sin(t * 2 * PI + row) - (row == 0 ? 70 * det_sin(t * PI) : 0)});
     }
     crest.push_back({240, 200});
     p.polygon(crest, row == 0 ? p.accent : row == 1 ? p.accent2 : p.paper);
@@ -105,11 +106,11 @@ void feather(Pen& p) {
   std::vector<Point> vane;
   for (int i = 0; i <= 20; ++i) {
     const float t = i / 20.0f;
-    vane.push_back({-150 + 300 * t + 80 * std::sin(t * PI), 200 - 400 * t - 0 * t});
+    vane.push_back({-150 + 300 * t + 80 * det_sin(t * PI), 200 - 400 * t - 0 * t});
   }
   for (int i = 20; i >= 0; --i) {
     const float t = i / 20.0f;
-    vane.push_back({-150 + 300 * t - 30 * std::sin(t * PI), 200 - 400 * t + 20 * std::sin(t * PI)});
+    vane.push_back({-150 + 300 * t - 30 * det_sin(t * PI), 200 - 400 * t + 20 * det_sin(t * PI)});
   }
   p.polygon(vane, p.paper);
   p.ink_stroke(quad_curve({-190, 250}, {0, 20}, {150, -200}), 8);
@@ -151,7 +152,7 @@ void anchor(Pen& p) {
   std::vector<Point> arc;
   for (int i = 0; i <= 20; ++i) {
     const float a = PI * 0.1f + PI * 0.8f * i / 20;
-    arc.push_back({180 * std::cos(a), 30 + 150 * std::sin(a)});
+    arc.push_back({180 * det_cos(a), 30 + 150 * det_sin(a)});
   }
   p.stroke(arc, 28, p.accent);
   p.polygon({{-190, 40}, {-210, 120}, {-140, 90}}, p.accent);
@@ -177,7 +178,7 @@ void whale(Pen& p) {
   std::vector<Point> body;
   for (int i = 0; i <= 30; ++i) {
     const float a = PI * i / 30;
-    body.push_back({-170 * std::cos(a) * 1.0f + 10, 20 - 120 * std::sin(a)});
+    body.push_back({-170 * det_cos(a) * 1.0f + 10, 20 - 120 * det_sin(a)});
   }
   body.push_back({180, 60});
   body.push_back({-60, 110});

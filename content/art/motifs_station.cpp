@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/art/pen.h"
+#include "content/det_math.h"
 
 namespace vaq::content {
 
@@ -14,7 +15,7 @@ std::vector<Point> ring_points(float r, int n, float turn = 0) {
   std::vector<Point> out;
   for (int i = 0; i < n; ++i) {
     const float a = turn + 2 * PI * i / n;
-    out.push_back({r * std::cos(a), r * std::sin(a)});
+    out.push_back({r * det_cos(a), r * det_sin(a)});
   }
   return out;
 }
@@ -25,12 +26,12 @@ void clock(Pen& p) {
   for (int i = 0; i < 12; ++i) {
     const float a = 2 * PI * i / 12;
     const float r0 = i % 3 == 0 ? 125 : 140;
-    p.ink_line(r0 * std::cos(a), r0 * std::sin(a), 155 * std::cos(a), 155 * std::sin(a), i % 3 == 0 ? 12 : 6);
+    p.ink_line(r0 * det_cos(a), r0 * det_sin(a), 155 * det_cos(a), 155 * det_sin(a), i % 3 == 0 ? 12 : 6);
   }
   // Six seven: the hour hand just past six, the minute hand on seven minutes.
   const float hour = PI / 2 + 0.06f, minute = -PI / 2 + 2 * PI * 7 / 60;
-  p.ink_line(0, 0, 80 * std::cos(hour), 80 * std::sin(hour), 16);
-  p.ink_line(0, 0, 130 * std::cos(minute), 130 * std::sin(minute), 10);
+  p.ink_line(0, 0, 80 * det_cos(hour), 80 * det_sin(hour), 16);
+  p.ink_line(0, 0, 130 * det_cos(minute), 130 * det_sin(minute), 10);
   p.circle(0, 0, 14, p.accent);
   p.box(0, -215, 30, 18, 8, p.accent2);
 }
@@ -52,11 +53,11 @@ void ticket(Pen& p) {
   p.box(0, 0, 200, 115, 18, p.paper, -0.12f);
   fill_box(p.canvas, p.x(0), p.y(0), 170, 88, 10, with_alpha(p.accent, 0.35f), -0.12f);
   for (int i = -3; i <= 3; ++i) {
-    const float c = std::cos(-0.12f), s = std::sin(-0.12f);
+    const float c = det_cos(-0.12f), s = det_sin(-0.12f);
     const float lx = 95, ly = i * 25.0f;
     p.dot(lx * c - ly * s, lx * s + ly * c, 6, p.ink);
   }
-  const float c = std::cos(-0.12f), s = std::sin(-0.12f);
+  const float c = det_cos(-0.12f), s = det_sin(-0.12f);
   for (int row = 0; row < 3; ++row) {
     const float ly = -45 + row * 40.0f;
     p.ink_line(-150 * c - ly * s, -150 * s + ly * c, (row == 1 ? 10 : 50) * c - ly * s,
@@ -89,7 +90,7 @@ void umbrella(Pen& p) {
   std::vector<Point> canopy;
   for (int i = 0; i <= 24; ++i) {
     const float a = PI + PI * i / 24;
-    canopy.push_back({200 * std::cos(a), -20 + 170 * std::sin(a)});
+    canopy.push_back({200 * det_cos(a), -20 + 170 * det_sin(a)});
   }
   for (int i = 4; i >= 0; --i) {
     const float x0 = -200 + i * 80.0f;
@@ -130,7 +131,7 @@ void bridge(Pen& p) {
   std::vector<Point> arch;
   for (int i = 0; i <= 20; ++i) {
     const float a = PI + PI * i / 20;
-    arch.push_back({220 * std::cos(a), 60 + 150 * std::sin(a)});
+    arch.push_back({220 * det_cos(a), 60 + 150 * det_sin(a)});
   }
   p.stroke(arch, 22, p.accent);
   p.box(0, 80, 250, 18, 4, p.accent2);
@@ -160,13 +161,13 @@ void compass(Pen& p) {
   p.circle(0, 0, 150, p.paper);
   for (int i = 0; i < 16; ++i) {
     const float a = 2 * PI * i / 16;
-    p.ink_line(128 * std::cos(a), 128 * std::sin(a), 145 * std::cos(a), 145 * std::sin(a), i % 4 == 0 ? 10 : 4);
+    p.ink_line(128 * det_cos(a), 128 * det_sin(a), 145 * det_cos(a), 145 * det_sin(a), i % 4 == 0 ? 10 : 4);
   }
   const float t = -0.5f;
-  p.polygon({{120 * std::sin(t), -120 * std::cos(t)}, {22 * std::cos(t), 22 * std::sin(t)},
-             {-22 * std::cos(t), -22 * std::sin(t)}}, p.accent);
-  p.polygon({{-120 * std::sin(t), 120 * std::cos(t)}, {22 * std::cos(t), 22 * std::sin(t)},
-             {-22 * std::cos(t), -22 * std::sin(t)}}, p.light);
+  p.polygon({{120 * det_sin(t), -120 * det_cos(t)}, {22 * det_cos(t), 22 * det_sin(t)},
+             {-22 * det_cos(t), -22 * det_sin(t)}}, p.accent);
+  p.polygon({{-120 * det_sin(t), 120 * det_cos(t)}, {22 * det_cos(t), 22 * det_sin(t)},
+             {-22 * det_cos(t), -22 * det_sin(t)}}, p.light);
   p.circle(0, 0, 14, p.ink);
   p.circle(0, -205, 24, p.accent2);
 }
@@ -186,8 +187,8 @@ void sun(Pen& p) {
   for (int i = 0; i < 16; ++i) {
     const float a = 2 * PI * i / 16;
     const float r1 = i % 2 == 0 ? 235 : 200;
-    p.polygon({{130 * std::cos(a - 0.12f), 130 * std::sin(a - 0.12f)}, {r1 * std::cos(a), r1 * std::sin(a)},
-               {130 * std::cos(a + 0.12f), 130 * std::sin(a + 0.12f)}}, i % 2 == 0 ? p.accent : p.accent2);
+    p.polygon({{130 * det_cos(a - 0.12f), 130 * det_sin(a - 0.12f)}, {r1 * det_cos(a), r1 * det_sin(a)},
+               {130 * det_cos(a + 0.12f), 130 * det_sin(a + 0.12f)}}, i % 2 == 0 ? p.accent : p.accent2);
   }
   p.circle(0, 0, 135, p.light);
   fill_circle(p.canvas, p.x(0), p.y(0), 100, with_alpha(p.accent, 0.35f));
@@ -199,10 +200,10 @@ void gear_shape(Pen& p, float cx, float cy, float r, int teeth, Rgba color, floa
   std::vector<Point> outline;
   for (int i = 0; i < teeth; ++i) {
     const float a = turn + 2 * PI * i / teeth, w = PI / teeth * 0.55f;
-    outline.push_back({cx + r * std::cos(a - w * 1.4f), cy + r * std::sin(a - w * 1.4f)});
-    outline.push_back({cx + (r + 34) * std::cos(a - w), cy + (r + 34) * std::sin(a - w)});
-    outline.push_back({cx + (r + 34) * std::cos(a + w), cy + (r + 34) * std::sin(a + w)});
-    outline.push_back({cx + r * std::cos(a + w * 1.4f), cy + r * std::sin(a + w * 1.4f)});
+    outline.push_back({cx + r * det_cos(a - w * 1.4f), cy + r * det_sin(a - w * 1.4f)});
+    outline.push_back({cx + (r + 34) * det_cos(a - w), cy + (r + 34) * det_sin(a - w)});
+    outline.push_back({cx + (r + 34) * det_cos(a + w), cy + (r + 34) * det_sin(a + w)});
+    outline.push_back({cx + r * det_cos(a + w * 1.4f), cy + r * det_sin(a + w * 1.4f)});
   }
   p.polygon(outline, color);
   p.circle(cx, cy, r * 0.35f, p.ink);
@@ -216,7 +217,7 @@ void spring(Pen& p) {
   for (int i = 0; i <= 120; ++i) {
     const float t = i / 120.0f * 4 * PI;
     const float r = 20 + 22 * t / (2 * PI);
-    coil.push_back({90 + r * std::cos(t), -70 + r * std::sin(t)});
+    coil.push_back({90 + r * det_cos(t), -70 + r * det_sin(t)});
   }
   p.stroke(coil, 14, p.accent);
   p.box(160, 150, 18, 60, 8, p.light, 0.5f);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/art/pen.h"
+#include "content/det_math.h"
 
 namespace vaq::content {
 
@@ -13,13 +14,13 @@ constexpr float PI = 3.14159265358979f;
 void snowflake(Pen& p) {
   for (int i = 0; i < 6; ++i) {
     const float a = 2 * PI * i / 6 - PI / 2;
-    const float c = std::cos(a), s = std::sin(a);
+    const float c = det_cos(a), s = det_sin(a);
     p.stroke({{0, 0}, {210 * c, 210 * s}}, 16, p.paper);
     for (float r : {90.0f, 150.0f}) {
       const float len = r == 90 ? 55 : 40;
       for (float side : {-1.0f, 1.0f}) {
         const float b = a + side * 0.8f;
-        p.stroke({{r * c, r * s}, {r * c + len * std::cos(b), r * s + len * std::sin(b)}}, 10, p.paper);
+        p.stroke({{r * c, r * s}, {r * c + len * det_cos(b), r * s + len * det_sin(b)}}, 10, p.paper);
       }
     }
   }
@@ -39,11 +40,11 @@ void scarf(Pen& p) {
   std::vector<Point> band;
   for (int i = 0; i <= 30; ++i) {
     const float t = i / 30.0f;
-    band.push_back({-220 + 440 * t, -60 + 40 * std::sin(t * 2 * PI)});
+    band.push_back({-220 + 440 * t, -60 + 40 * det_sin(t * 2 * PI)});
   }
   p.stroke(band, 90, p.accent);
   for (int i = 1; i < 6; ++i) {
-    const float t = i / 6.0f, x = -220 + 440 * t, y = -60 + 40 * std::sin(t * 2 * PI);
+    const float t = i / 6.0f, x = -220 + 440 * t, y = -60 + 40 * det_sin(t * 2 * PI);
     p.ink_line(x - 10, y - 40, x + 10, y + 40, 5);
   }
   p.box(150, 90, 45, 110, 10, p.accent, -0.15f);
@@ -109,7 +110,7 @@ void sled(Pen& p) {
 void chime(Pen& p) {
   p.ellipse(0, -180, 150, 40, p.accent2);
   for (int i = 0; i < 5; ++i) {
-    const float x = -120 + i * 60.0f, len = 140 + 40 * std::sin(i * 1.3f);
+    const float x = -120 + i * 60.0f, len = 140 + 40 * det_sin(i * 1.3f);
     p.ink_line(x, -150, x, -150 + len, 4);
     p.box(x, -150 + len + 50, 16, 55, 8, i % 2 == 0 ? p.light : p.paper);
   }
@@ -132,11 +133,11 @@ void aurora(Pen& p) {
     std::vector<Point> curtain;
     for (int i = 0; i <= 30; ++i) {
       const float t = i / 30.0f, x = -240 + 480 * t;
-      curtain.push_back({x, -160 + band * 55 + 50 * std::sin(t * 3 * PI + band)});
+      curtain.push_back({x, -160 + band * 55 + 50 * det_sin(t * 3 * PI + band)});
     }
     for (int i = 30; i >= 0; --i) {
       const float t = i / 30.0f, x = -240 + 480 * t;
-      curtain.push_back({x, -60 + band * 55 + 50 * std::sin(t * 3 * PI + band) + 40});
+      curtain.push_back({x, -60 + band * 55 + 50 * det_sin(t * 3 * PI + band) + 40});
     }
     fill_polygon(p.canvas, [&] { auto c = curtain; for (Point& q : c) { q.x += p.cx; q.y += p.cy; } return c; }(),
                  with_alpha(band % 2 == 0 ? p.accent : p.light, 0.55f));

@@ -31,7 +31,7 @@ void hills(Canvas& c, Region r, Rgba color, float phase) {
   std::vector<Point> ridge = {{r.x, r.y + r.h}};
   for (int i = 0; i <= 40; ++i) {
     const float t = i / 40.0f;
-    ridge.push_back({r.x + r.w * t, r.y + r.h * (0.45f + 0.2f * std::sin(t * 2 * PI * 1.3f + phase))});
+    ridge.push_back({r.x + r.w * t, r.y + r.h * (0.45f + 0.2f * det_sin(t * 2 * PI * 1.3f + phase))});
   }
   ridge.push_back({r.x + r.w, r.y + r.h});
   fill_polygon(c, ridge, color);

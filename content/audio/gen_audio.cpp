@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   std::vector<Sound> music, effects;
   std::thread music_worker([&] { music = music_tracks(); });
   effects = effect_sounds();
-  music_worker.join();
+  music_worker.join();  // the music takes longest; the effects are made meanwhile
 
   std::vector<std::pair<std::string, std::string>> files(music.size() + effects.size());
   std::vector<std::thread> encoders;

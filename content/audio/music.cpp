@@ -1,5 +1,8 @@
 #include "content/audio/music.h"
 
+#include <optional>
+#include <thread>
+
 namespace vaq::content {
 
 namespace {
@@ -81,10 +84,15 @@ Sound battle() {
 }  // namespace
 
 std::vector<Sound> music_tracks() {
+  // Each track depends only on its own notes, so they are made side by side.
+  std::optional<Sound> tracks[3];
+  std::thread first([&] { tracks[0] = gentle(); });
+  std::thread second([&] { tracks[1] = calm(); });
+  tracks[2] = battle();
+  first.join();
+  second.join();
   std::vector<Sound> out;
-  out.push_back(gentle());
-  out.push_back(calm());
-  out.push_back(battle());
+  for (auto& track : tracks) out.push_back(std::move(*track));
   return out;
 }
 

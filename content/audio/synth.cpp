@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/det_math.h"
+
 namespace vaq::content {
 
 namespace {
@@ -11,7 +13,7 @@ constexpr double TAU = 6.283185307179586;
 
 }  // namespace
 
-double note_hz(int midi_note) { return 440.0 * std::pow(2.0, (midi_note - 69) / 12.0); }
+double note_hz(int midi_note) { return 440.0 * det_exp2((midi_note - 69) / 12.0); }
 
 Track::Track(double seconds, bool wraps)
     : m_samples(static_cast<std::size_t>(std::llround(seconds * SAMPLE_RATE)), 0.0f), m_wraps(wraps) {}
@@ -34,11 +36,11 @@ void Track::tone(double start, double seconds, double frequency, float gain, con
   double phase = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const double t = static_cast<double>(i) / SAMPLE_RATE;
-    const double env = std::min(1.0, t / attack) * std::exp(-decay * t) * std::min(1.0, (seconds - t) / 0.03);
-    const double f = frequency * std::pow(2.0, vibrato * std::sin(TAU * 5.0 * t) / 12.0);
+    const double env = std::min(1.0, t / attack) * det_exp(-decay * t) * std::min(1.0, (seconds - t) / 0.03);
+    const double f = frequency * det_exp2(vibrato * det_sin(TAU * 5.0 * t) / 12.0);
     phase += TAU * f / SAMPLE_RATE;
     double value = 0;
-    for (std::size_t h = 0; h < harmonics.size(); ++h) value += harmonics[h] * std::sin(phase * static_cast<double>(h + 1));
+    for (std::size_t h = 0; h < harmonics.size(); ++h) value += harmonics[h] * det_sin(phase * static_cast<double>(h + 1));
     add(first + i, static_cast<float>(value * env * gain));
   }
 }
@@ -51,7 +53,7 @@ void Track::sweep(double start, double seconds, double from_hz, double to_hz, fl
     const double t = static_cast<double>(i) / SAMPLE_RATE, u = t / seconds;
     phase += TAU * (from_hz + (to_hz - from_hz) * u) / SAMPLE_RATE;
     const double env = std::min(1.0, t / attack) * (1.0 - u);
-    add(first + i, static_cast<float>(std::sin(phase) * env * gain));
+    add(first + i, static_cast<float>(det_sin(phase) * env * gain));
   }
 }
 
@@ -74,8 +76,8 @@ void Track::kick(double start, float gain) {
   double phase = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const double t = static_cast<double>(i) / SAMPLE_RATE;
-    phase += TAU * (45.0 + 110.0 * std::exp(-t * 30.0)) / SAMPLE_RATE;
-    add(first + i, static_cast<float>(std::sin(phase) * std::exp(-t * 14.0) * gain));
+    phase += TAU * (45.0 + 110.0 * det_exp(-t * 30.0)) / SAMPLE_RATE;
+    add(first + i, static_cast<float>(det_sin(phase) * det_exp(-t * 14.0) * gain));
   }
 }
 
