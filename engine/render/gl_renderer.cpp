@@ -318,3 +318,18 @@ void GlRenderer::finish() {
 }
 
 }  // namespace vaq::engine
+
+namespace vaq::engine {
+
+std::string GlRenderer::take_gl_errors() {
+    m_context.make_current();
+    std::string out;
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        if (!out.empty()) out += ",";
+        out += std::to_string(e);
+        if (out.size() > 200) break;
+    }
+    return out;
+}
+
+}  // namespace vaq::engine

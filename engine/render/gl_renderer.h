@@ -33,6 +33,8 @@ public:
     const std::string& last_error() const { return m_error; }
     // Waits until the GPU has finished, for benchmarks.
     void finish();
+    // GL error codes raised since the last call, drained ("" when none), for tests.
+    std::string take_gl_errors();
 
 private:
     struct GpuTexture {

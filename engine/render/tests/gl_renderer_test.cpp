@@ -191,12 +191,22 @@ TEST_F(GlRendererTest, EveryNamedEffectCompilesAndDraws) {
                                   effects::ALBUM_FOIL_TRIMMINGS, effects::ROUND_AVATAR,
                                   effects::CROP_PREVIEW, effects::COVER_MASK}) {
         auto e = Effect::make(name);
+        // Every parameter callers set, on every effect: unknown ones are skipped quietly.
+        e->set_param("pattern_kind", 1);
+        e->set_param("tilt", Vec2(0.1f, -0.1f));
+        e->set_param("card_size", Vec2(64, 64));
+        e->set_param("cover_edge_softness", 1.2f);
+        e->set_param("crop_origin", Vec2(0.25f, 0.25f));
+        e->set_param("crop_size", Vec2(0.5f, 0.5f));
+        e->set_param("round", 1);
+        e->set_param("frame_size", Vec2(64, 64));
         const RgbaPixels px = draw([&](Painter& p) {
             p.set_effect(e);
             p.draw_texture(tex, {0, 0, 64, 64});
         });
         EXPECT_TRUE(s_renderer->last_error().empty()) << name << ": " << s_renderer->last_error();
         EXPECT_GT(channel(px, 32, 32, 3), 0) << name;
+        EXPECT_EQ(s_renderer->take_gl_errors(), "") << name;
     }
 }
 
@@ -267,6 +277,7 @@ TEST_F(GlRendererTest, EachFoilPatternKindLooksDifferentAndNumbersMayBeWholeOrRe
                 if (std::abs(kinds[a].data[i] - kinds[b].data[i]) > 10) ++differing;
             EXPECT_GT(differing, 500) << a << " vs " << b;
         }
+    EXPECT_EQ(s_renderer->take_gl_errors(), "");
     EXPECT_EQ(render_kind(2.0f).data, kinds[2].data);
     EXPECT_EQ(render_kind(6).data, kinds[2].data);  // kinds beyond the four wrap around
 }
