@@ -7,6 +7,7 @@
 
 #include "content/audio/ogg_writer.h"
 #include "content/resources.h"
+#include "content/sha256.h"
 #include "content/tests/scratch_dir.h"
 
 namespace vaq::content {
@@ -54,6 +55,8 @@ TEST(Audio, EncodingIsReproducibleWithTheFixedStreamSerial) {
   // The stream serial of an Ogg page is the little-endian word at byte 14.
   const auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(first[14 + i])); };
   EXPECT_EQ(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24, static_cast<std::uint32_t>(OGG_STREAM_SERIAL));
+  // Pinned so a change of library, flags or machine that moves a single byte is noticed.
+  EXPECT_EQ(sha256_hex(first), "a2d736e65cd9009cf766a0afa404ccbd40593f8f6f767871fae51f0fcf325132");
   const Decoded d = decode(first);
   EXPECT_EQ(d.channels, 1);
   EXPECT_NEAR(d.seconds(), 0.5, 0.01);
