@@ -34,7 +34,8 @@ inline void write_text(const std::string& path, const std::string& text) {
 }
 
 inline Json fixture(const std::string& name) {
-  auto parsed = parse_json(read_text(std::string(VAQ_SOURCE_DIR) + "/model/tests/fixtures/data/" + name));
+  auto path = std::filesystem::path(VAQ_SOURCE_DIR) / "model/tests/fixtures/data" / name;
+  auto parsed = parse_json(read_text(path.string()));
   EXPECT_TRUE(parsed) << name;
   return parsed ? *parsed : Json();
 }
