@@ -64,7 +64,8 @@ TEST(CardArt, DrawingIsReproducibleToTheByte) {
 }
 
 TEST(CardArt, ContactSheetShowsEveryCard) {
-  const fs::path sheet = fs::current_path() / "card_contact_sheet.png";
+  // Kept in the build folder for people to look at.
+  const fs::path sheet = VAQ_CONTACT_SHEET;
   ASSERT_EQ(write_contact_sheet(DataSet::load(testing::source_data()), testing::resources(), sheet), "");
   const Image image = load_png(sheet);
   const std::size_t cards = testing::read_json_file(testing::source_data() / "catalog.json")["cards"].size();
