@@ -75,13 +75,14 @@ GlProgram GlProgram::build(std::string_view effect_file, std::string* error) {
         GLenum type = 0;
         glGetActiveUniform(id, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
         program.m_types[name] = type;
+        if (std::string_view(name).starts_with("p_")) program.m_parameters.emplace_back(name + 2);
     }
     return program;
 }
 
 GlProgram::GlProgram(GlProgram&& o) noexcept
     : m_id(std::exchange(o.m_id, 0)), m_locations(std::move(o.m_locations)),
-      m_types(std::move(o.m_types)) {}
+      m_types(std::move(o.m_types)), m_parameters(std::move(o.m_parameters)) {}
 
 GlProgram& GlProgram::operator=(GlProgram&& o) noexcept {
     if (this != &o) {
@@ -89,6 +90,7 @@ GlProgram& GlProgram::operator=(GlProgram&& o) noexcept {
         m_id = std::exchange(o.m_id, 0);
         m_locations = std::move(o.m_locations);
         m_types = std::move(o.m_types);
+        m_parameters = std::move(o.m_parameters);
     }
     return *this;
 }

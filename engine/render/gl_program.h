@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace vaq::engine {
 
@@ -23,11 +24,14 @@ public:
     int uniform(const std::string& name);
     // The GL type of an active uniform (GL_FLOAT, GL_INT, …), 0 when there is none.
     unsigned uniform_type(const std::string& name) const;
+    // The effect parameters the program reads (uniform names without their "p_" prefix).
+    const std::vector<std::string>& parameter_names() const { return m_parameters; }
 
 private:
     unsigned m_id = 0;
     std::unordered_map<std::string, int> m_locations;
     std::unordered_map<std::string, unsigned> m_types;
+    std::vector<std::string> m_parameters;
 };
 
 }  // namespace vaq::engine

@@ -155,6 +155,20 @@ GlProgram* GlRenderer::program_for(const std::string& effect) {
 }
 
 void GlRenderer::apply_params(GlProgram& program, const EffectState& state) {
+    // Uniforms outlive draws: a parameter this draw's effect does not set starts from zero
+    // rather than from another card's value.
+    for (const std::string& name : program.parameter_names()) {
+        if (state.param(name)) continue;
+        const std::string uniform = "p_" + name;
+        const int loc = program.uniform(uniform);
+        switch (program.uniform_type(uniform)) {
+            case GL_INT: glUniform1i(loc, 0); break;
+            case GL_FLOAT: glUniform1f(loc, 0.0f); break;
+            case GL_FLOAT_VEC2: glUniform2f(loc, 0.0f, 0.0f); break;
+            case GL_FLOAT_VEC4: glUniform4f(loc, 0.0f, 0.0f, 0.0f, 0.0f); break;
+            default: break;
+        }
+    }
     for (const auto& [name, value] : state.params) {
         const std::string uniform = "p_" + name;
         const int loc = program.uniform(uniform);
@@ -262,7 +276,9 @@ void GlRenderer::draw_batches(const DrawList& list, Vec2 size, bool offscreen) {
             current = program;
         }
         if (b.effect) {
-            apply_params(*program, *b.effect);
+            // Consecutive batches of one effect state (a card split by its label) set it once.
+            if (b.effect != m_applied[program]) apply_params(*program, *b.effect);
+            m_applied[program] = b.effect;
             ++m_stats.effect_batches;
         }
         bind_texture(b, *program);

@@ -62,6 +62,8 @@ private:
     std::vector<std::uint64_t> m_released;
     std::unordered_map<std::string, GlProgram> m_programs;
     std::unordered_map<std::string, bool> m_failed_programs;
+    // The parameters last set on each program; held so their address cannot be reused.
+    std::unordered_map<GlProgram*, std::shared_ptr<const EffectState>> m_applied;
     float m_time = 0.0f;
     std::string m_error;
 };

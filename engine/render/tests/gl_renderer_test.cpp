@@ -210,6 +210,28 @@ TEST_F(GlRendererTest, EveryNamedEffectCompilesAndDraws) {
     }
 }
 
+TEST_F(GlRendererTest, CropPreviewShowsTheCropRectangleAndVeilsOutsideTheRoundCut) {
+    RgbaPixels halves(8, 8, Color(1, 0, 0));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 4; x < 8; ++x) halves.set_pixel(x, y, Color(0, 0, 1));
+    auto tex = Texture::from_pixels(halves, TextureFilter::Nearest);
+    auto crop = Effect::make(effects::CROP_PREVIEW);
+    crop->set_param("crop_origin", Vec2(0.5f, 0.0f));
+    crop->set_param("crop_size", Vec2(0.5f, 1.0f));
+    auto paint = [&](Painter& p) {
+        p.set_effect(crop);
+        p.draw_texture(tex, {0, 0, 64, 64});
+    };
+    const RgbaPixels square = draw(paint);
+    expect_rgb(square, 4, 32, 0, 0, 255);
+    expect_rgb(square, 60, 32, 0, 0, 255);
+    expect_rgb(square, 2, 2, 0, 0, 255);
+    crop->set_param("round", 1);
+    const RgbaPixels round = draw(paint);
+    expect_rgb(round, 32, 32, 0, 0, 255);
+    EXPECT_GT(channel(round, 2, 2, 0), 150);  // veiled towards white outside the circle
+}
+
 TEST_F(GlRendererTest, RoundAvatarMasksTheCorners) {
     auto tex = Texture::from_pixels(RgbaPixels(8, 8, Color::white()));
     auto mask = Effect::make(effects::ROUND_AVATAR);
