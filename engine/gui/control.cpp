@@ -136,6 +136,16 @@ Transform2D Control::global_transform() const {
     return t;
 }
 
+bool Control::is_visible_on_screen() const {
+    if (!is_inside_tree() || !is_visible_in_tree()) return false;
+    Rect2 shown = global_rect();
+    const Vec2 window = tree()->window_size();
+    shown = shown.intersection(Rect2({0, 0}, window));
+    for (const Control* c = parent_control(); c && shown.has_area(); c = c->parent_control())
+        if (c->clip_contents()) shown = shown.intersection(c->global_rect());
+    return shown.has_area();
+}
+
 Control* Control::parent_control() const {
     for (Node* n = parent(); n; n = n->parent()) {
         if (auto* c = as_control(n)) return c;

@@ -94,6 +94,8 @@ public:
     Vec2 global_position() const { return global_transform().origin(); }
     Rect2 global_rect() const { return global_transform().apply(Rect2({0, 0}, m_size)); }
     Vec2 to_local(Vec2 window_point) const { return global_transform().inverse().apply(window_point); }
+    // Shown and at least partly inside the window and every clipping ancestor.
+    bool is_visible_on_screen() const;
     int z_index() const { return m_z_index; }
     void set_z_index(int z) { m_z_index = z; }
 

@@ -55,7 +55,22 @@ bool event_position(const InputEvent& e, Vec2& out) {
                       e);
 }
 
+void InputRouter::add_interceptor(Node& owner, Interceptor fn) {
+    m_interceptors.push_back({Weak<Node>(&owner), std::move(fn)});
+}
+
+bool InputRouter::intercepted(const InputEvent& e) {
+    std::erase_if(m_interceptors, [](const Intercept& i) { return !i.owner; });
+    const auto snapshot = m_interceptors;
+    for (const Intercept& i : snapshot) {
+        Node* owner = i.owner.get();
+        if (owner && owner->is_inside_tree() && owner->is_visible_in_tree() && i.fn(e)) return true;
+    }
+    return false;
+}
+
 void InputRouter::handle(const InputEvent& event) {
+    if (!m_interceptors.empty() && intercepted(event)) return;
     std::visit(Overload{
                    [&](const MouseButtonEvent& e) { on_button(e); },
                    [&](const MouseMotionEvent& e) { on_motion(e); },

@@ -5,6 +5,7 @@
 // accepts them. The first touch acts as the mouse; two touches make pinch events. Keys, text
 // and IME composition go to the focused control, then up through its parents; Tab moves focus.
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -37,6 +38,11 @@ public:
     // Keys no control accepted (Escape closing a dialog, shortcuts).
     Signal<const KeyEvent&> unhandled_key;
 
+    // Sees every event before the controls do (a panel taking Enter from the text box inside
+    // it); returning true consumes the event. Dropped when owner is freed.
+    using Interceptor = std::function<bool(const InputEvent&)>;
+    void add_interceptor(Node& owner, Interceptor fn);
+
 private:
     void on_button(const MouseButtonEvent& e);
     void on_motion(const MouseMotionEvent& e);
@@ -51,7 +57,14 @@ private:
     bool deliver(const std::vector<Weak<Control>>& chain, const InputEvent& e, bool stop_on_accept);
     void update_pinch();
 
+    struct Intercept {
+        Weak<Node> owner;
+        Interceptor fn;
+    };
+    bool intercepted(const InputEvent& e);
+
     GuiRoot& m_root;
+    std::vector<Intercept> m_interceptors;
     Weak<Control> m_hovered;
     std::vector<Weak<Control>> m_chain;
     MouseButton m_chain_button = MouseButton::Left;

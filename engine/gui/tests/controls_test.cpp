@@ -7,6 +7,7 @@
 #include "engine/gui/label.h"
 #include "engine/gui/number_field.h"
 #include "engine/gui/range.h"
+#include "engine/gui/scroll_container.h"
 #include "engine/gui/tests/gui_fixture.h"
 #include "engine/gui/texture_rect.h"
 #include "engine/gui/theme.h"
@@ -170,6 +171,34 @@ TEST_F(Controls, TooltipShowsAfterTheDelayAndHidesOnMove) {
     move({400, 400});
     frame();
     EXPECT_EQ(gui.tooltip(), nullptr);
+}
+
+}  // namespace
+}  // namespace vaq::engine
+
+namespace vaq::engine {
+namespace {
+
+TEST_F(Controls, VisibleOnScreenHonoursTheWindowAndClippingAncestors) {
+    auto& scroll = tree.root().add<ScrollContainer>();
+    scroll.set_rect({0, 0, 200, 200});
+    auto& list = scroll.add<VBoxContainer>();
+    auto& top = list.add<Control>();
+    top.set_custom_minimum_size({10, 150});
+    auto& below = list.add<Control>();
+    below.set_custom_minimum_size({10, 150});
+    auto& outside = tree.root().add<Control>();
+    outside.set_rect({900, 0, 10, 10});  // the window is 800 wide
+    gui.layout();
+    EXPECT_TRUE(top.is_visible_on_screen());
+    EXPECT_TRUE(below.is_visible_on_screen());  // partly inside the area
+    scroll.set_scroll_vertical(0);
+    list.add<Control>().set_custom_minimum_size({10, 150});
+    gui.layout();
+    EXPECT_FALSE(list.child(2) ? as_control(list.child(2))->is_visible_on_screen() : true);
+    EXPECT_FALSE(outside.is_visible_on_screen());
+    scroll.hide();
+    EXPECT_FALSE(top.is_visible_on_screen());
 }
 
 }  // namespace

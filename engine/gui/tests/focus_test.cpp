@@ -51,6 +51,28 @@ TEST_F(Focus, UnacceptedKeysReachTheUnhandledSignal) {
     EXPECT_EQ(unhandled, std::vector<Key>{Key::Escape});
 }
 
+TEST_F(Focus, AnInterceptorTakesEnterBeforeTheFocusedField) {
+    auto& panel = tree.root().add<Control>();
+    auto& field = panel.add<LineEdit>();
+    int submitted = 0, taken = 0;
+    field.text_submitted.connect([&](const std::string&) { ++submitted; });
+    gui.input().add_interceptor(panel, [&](const InputEvent& e) {
+        auto* k = std::get_if<KeyEvent>(&e);
+        if (!k || !k->pressed || !k->is_enter() || k->modifiers.shift) return false;
+        ++taken;
+        return true;
+    });
+    field.grab_focus();
+    key(Key::Enter);
+    key(Key::Enter, {.shift = true});
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(submitted, 1);  // Shift+Enter went on to the field
+    panel.queue_free();
+    frame();
+    key(Key::Enter);  // the interceptor died with its panel
+    EXPECT_EQ(taken, 1);
+}
+
 TEST_F(Focus, PressingOutsideAFieldTakesItsFocusAway) {
     auto& field = tree.root().add<LineEdit>();
     field.set_rect({0, 0, 200, 30});
