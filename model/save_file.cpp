@@ -59,6 +59,9 @@ std::string game_state::_commit(Json next) {
   record_acquisitions(state, next);
 
   const std::string temporary = save_path + ".tmp";
+  // A first write on a new install may find no data folder yet.
+  const auto slash = save_path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) store().make_dirs(save_path.substr(0, slash));
   auto writer = store().open_write(temporary);
   if (!writer) return "存档写入失败，资源未改变。";
   const std::string text = dump_save_text(next);

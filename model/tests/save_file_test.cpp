@@ -203,6 +203,8 @@ TEST_F(SaveFileTest, EachFailingStepLeavesStateAndMainFileUnchanged) {
     EXPECT_EQ(game->rng.get_state(), rng_before) << c.label;
     EXPECT_EQ(read_text(save()), main_before) << c.label;
     if (c.fault == FileFault::rename) EXPECT_EQ(read_text(bak()), main_before) << c.label;
+    // A restart at this point finds the old state.
+    EXPECT_EQ(start()->state["coins"], 700) << c.label;
 
     // The next write goes through and replaces any temporary file left behind.
     ASSERT_EQ(game->_commit(next), "") << c.label;
@@ -253,6 +255,17 @@ TEST_F(SaveFileTest, ADamagedMainFileNeverOverwritesAGoodBackup) {
   ASSERT_EQ(game->_commit(next), "");
   EXPECT_EQ(read_text(bak()), backup_before);
   EXPECT_EQ(start()->state["coins"], 333);
+}
+
+TEST_F(SaveFileTest, TheFirstWriteCreatesAMissingDataFolder) {
+  data.write_to(root());
+  auto game = make_model();
+  const std::string nested = dir / "new/user/progress.json";
+  ASSERT_EQ(game->initialize(nested), "");
+  Json next = game->state;
+  next["coins"] = 4;
+  ASSERT_EQ(game->_commit(next), "");
+  EXPECT_TRUE(exists(nested));
 }
 
 TEST_F(SaveFileTest, ServerModeAndReadOnlyRefuseBeforeTouchingDisk) {
