@@ -142,6 +142,14 @@ TEST(Lint, AMissingPictureIsReportedWithItsAddress) {
   EXPECT_TRUE(mentions(report, "res://assets/cards/not-drawn.png")) << joined(report);
 }
 
+TEST(Lint, AMissingSoundIsReportedWithItsAddress) {
+  ScratchDir dir;
+  testing::copy_data(dir.path());
+  testing::edit_json(dir.path(), "audio.json",
+                     [](Json& a) { a["bgm"]["calm"]["path"] = "res://assets/audio/never-made.ogg"; });
+  EXPECT_TRUE(mentions(lint(dir.path(), testing::resources()), "res://assets/audio/never-made.ogg"));
+}
+
 TEST(Lint, AnArtworkAddressCannotLeaveTheResourceFolder) {
   ScratchDir dir;
   testing::copy_data(dir.path());
