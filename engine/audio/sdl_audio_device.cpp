@@ -7,9 +7,14 @@
 namespace vaq::engine {
 namespace {
 
+// Runs on SDL's audio thread; an exception must not cross into SDL, so a failed mix is silence.
 void pull(void* user, Uint8* stream, int len) {
   auto* mixer = static_cast<AudioMixer*>(user);
-  mixer->mix(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float) * 2));
+  try {
+    mixer->mix(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float) * 2));
+  } catch (...) {
+    SDL_memset(stream, 0, static_cast<std::size_t>(len));
+  }
 }
 
 }  // namespace

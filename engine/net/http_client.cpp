@@ -52,7 +52,8 @@ void global_init() {
 
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+// Curl calls these from C: an exception must not cross back, so a failure aborts the exchange.
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) try {
   auto& s = *static_cast<State*>(user);
   std::size_t n = size * count;
   if (s.received + static_cast<std::int64_t>(n) > s.request.max_body_bytes) {
@@ -69,9 +70,11 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     s.response.body.append(data, n);
   }
   return n;
+} catch (...) {
+  return 0;
 }
 
-std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) try {
   auto& s = *static_cast<State*>(user);
   std::size_t n = size * count;
   std::string line(data, n);
@@ -86,6 +89,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   value.erase(0, value.find_first_not_of(" \t"));
   s.response.headers.emplace_back(line.substr(0, colon), value);
   return n;
+} catch (...) {
+  return 0;
 }
 
 HttpResultCode map_error(CURLcode c) {

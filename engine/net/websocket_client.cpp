@@ -225,9 +225,20 @@ class WebSocketClient::Impl {
     return {};
   }
 
+  // A bounded amount of work per frame, so a peer that floods us cannot stall a frame.
   void poll() {
+    constexpr int kMaxHandlersPerPoll = 512;
     if (m_io.stopped()) m_io.restart();
-    m_io.poll();
+    try {
+      for (int i = 0; i < kMaxHandlersPerPoll && m_io.poll_one() > 0; ++i) {
+      }
+    } catch (const std::exception& e) {
+      // Nothing escapes into the frame loop: the connection ends instead.
+      if (m_session) {
+        m_session->error = e.what();
+        m_session->abort();
+      }
+    }
   }
 
   // The TLS context outlives the io_context, whose teardown may free the last sessions.
