@@ -88,6 +88,32 @@ TEST_F(RunLoopTest, PlatformEventsReachTheTreeAndTheWindowsNotices) {
     EXPECT_TRUE(m_tree->quit_requested());
 }
 
+TEST_F(RunLoopTest, SwitchesBetweenFullScreenAndWindowed) {
+    EXPECT_FALSE(m_window->is_fullscreen());
+    m_window->set_fullscreen(true);
+    EXPECT_TRUE(m_window->is_fullscreen());
+    m_window->set_fullscreen(false);
+    EXPECT_FALSE(m_window->is_fullscreen());
+}
+
+TEST_F(RunLoopTest, MinimisingPausesAndRestoringResumes) {
+    RunLoop loop(*m_window, *m_tree, *m_gui);
+    loop.set_max_fps(0);
+    std::vector<bool> paused;
+    m_window->pause_changed.connect([&](bool p) { paused.push_back(p); });
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&e);
+    SDL_PushEvent(&e);  // a repeated notice changes nothing
+    loop.step();
+    EXPECT_TRUE(m_window->is_paused());
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    SDL_PushEvent(&e);
+    loop.step();
+    EXPECT_EQ(paused, (std::vector<bool>{true, false}));
+}
+
 TEST_F(RunLoopTest, WindowResizeUpdatesTheTreesWindowSize) {
     RunLoop loop(*m_window, *m_tree, *m_gui);
     loop.set_max_fps(0);
