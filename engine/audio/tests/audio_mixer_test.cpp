@@ -8,6 +8,7 @@
 #include "engine/audio/audio_math.h"
 #include "engine/audio/audio_player.h"
 #include "engine/audio/null_audio_device.h"
+#include "engine/io/files.h"
 
 namespace vaq::engine {
 namespace {
@@ -138,6 +139,36 @@ TEST_F(AudioMixerTest, NullDeviceRecordsWhatPlayed) {
   EXPECT_EQ(events[0].volume_db, -3.0);
   EXPECT_EQ(events[1].kind, AudioEvent::Kind::stop);
   EXPECT_EQ(events[2].bus, "Nowhere");
+}
+
+TEST_F(AudioMixerTest, StreamedOggPlaysLoopsAndEndsEarlyWhenTruncated) {
+  const std::string path = std::string(VAQ_SOURCE_DIR) + "/engine/audio/tests/data/tone-stereo-44100.ogg";
+  auto clip = AudioClip::load_ogg_file(path);
+  ASSERT_TRUE(clip.ok()) << clip.error;
+  AudioPlayer music(mixer);
+  music.set_clip(clip.value);
+  music.set_bus("Music");
+  music.play();
+  auto out = device.render(kRate / 2);
+  EXPECT_GT(*std::max_element(out.begin(), out.end()), 0.3f);  // a 0.5 amplitude tone
+  EXPECT_NEAR(music.position(), 0.5, 0.01);
+  EXPECT_NEAR(music.length(), 1.0, 0.01);
+  device.render(kRate / 2 + 2048);
+  EXPECT_FALSE(music.playing());
+  music.set_loop(true);
+  music.play(0.9);
+  device.render(kRate / 5);
+  EXPECT_TRUE(music.playing());
+  EXPECT_LT(music.position(), 0.2);
+
+  auto bytes = Files::read(path).value;
+  auto cut = AudioClip::load_ogg(bytes.substr(0, bytes.size() * 4 / 5), "cut");
+  ASSERT_TRUE(cut.ok());
+  AudioPlayer short_player(mixer);
+  short_player.set_clip(cut.value);
+  short_player.play();
+  device.render(kRate);
+  EXPECT_FALSE(short_player.playing());
 }
 
 TEST_F(AudioMixerTest, OutputIsClippedNotWrapped) {
