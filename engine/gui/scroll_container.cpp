@@ -10,6 +10,7 @@ namespace vaq::engine {
 namespace {
 constexpr float BAR_WIDTH = 6.0f;
 constexpr float BAR_HIT_WIDTH = 14.0f;
+constexpr float BAR_RESERVE = 12.0f;
 }  // namespace
 
 ScrollContainer::ScrollContainer() {
@@ -56,6 +57,8 @@ void ScrollContainer::layout_children() {
     if (!c) return;
     const Vec2 min = c->combined_minimum_size();
     Vec2 s = size();
+    // A shown bar keeps its own strip, so content never runs under it.
+    if (m_bar_visible && m_vertical && !m_horizontal && min.y > size().y) s.x = std::max(min.x, s.x - BAR_RESERVE);
     if (m_horizontal) s.x = std::max(s.x, min.x);
     if (m_vertical) s.y = std::max(s.y, min.y);
     c->set_size(s);

@@ -163,7 +163,7 @@ TEST_F(LayoutFixture, ScrollClampsOffsetsToTheContent) {
     auto& list = scroll.add<VBoxContainer>();
     fill(list, {{{50, 300}}, {{50, 300}}});
     gui.layout();
-    EXPECT_EQ(list.size(), Vec2(100, 604));
+    EXPECT_EQ(list.size(), Vec2(88, 604));  // the bar keeps its strip
     scroll.set_scroll_vertical(1000);
     EXPECT_EQ(scroll.scroll_vertical(), 404);
     EXPECT_EQ(list.position(), Vec2(0, -404));
