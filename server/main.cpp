@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "server/app/server_app.h"
+#include "server/auth/auth_service.h"
+#include "server/auth/auth_store.h"
 #include "server/content/content_service.h"
 #include "server/content/manifest_service.h"
 #include "server/content/release.h"
@@ -22,7 +24,8 @@ const char* kUsage =
     "  vaq-server serve [--data DIR] [--listen HOST:PORT] [--public-url URL]\n"
     "  vaq-server publish RELEASE_DIR [--data DIR]\n"
     "  vaq-server release --platform P --build N --min-build N --version TEXT\n"
-    "                     [--channel stable] [--notes TEXT] [--sequence N] [--data DIR]\n";
+    "                     [--channel stable] [--notes TEXT] [--sequence N] [--data DIR]\n"
+    "  vaq-server confirm EMAIL [--data DIR]   (when require_email_confirmation is on)\n";
 
 struct Args {
     std::vector<std::string> positional;
@@ -136,6 +139,20 @@ int release(const Args& a)
     return 0;
 }
 
+int confirm(const Args& a)
+{
+    if (a.positional.size() != 1) return fail("confirm needs one e-mail address");
+    std::string error;
+    auto settings = open(a, error);
+    if (!settings) return fail(error);
+    Database db(database_path(settings->data_dir), settings->sqlite_synchronous);
+    migrate(db);
+    WriteTransaction tx(db);
+    if (!AuthStore::confirm(tx.conn(), normalize_email(a.positional[0]))) return fail("no account " + a.positional[0]);
+    tx.commit();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -151,6 +168,7 @@ int main(int argc, char** argv)
         if (command == "serve") return serve(a);
         if (command == "publish") return publish(a);
         if (command == "release") return release(a);
+        if (command == "confirm") return confirm(a);
     } catch (const std::exception& e) {
         return fail(e.what());
     }

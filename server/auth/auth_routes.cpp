@@ -32,6 +32,7 @@ HttpHandler guarded(const Settings& settings, F f)
     return [&settings, f](const HttpRequest& request) {
         try {
             if (!apikey_ok(request, settings)) return refusal_response(Refusal::auth(401, "no_api_key", "Invalid API key"));
+            if (request.body.size() > 64 * 1024) return refusal_response(Refusal::too_large());
             return f(request);
         } catch (...) {
             return internal_error_response();

@@ -62,7 +62,7 @@ AuthReply AuthService::sign_in(const std::string& raw_email, const std::string& 
     if (!limiter_.allow(remote)) return refused(Refusal::rate_limited());
     std::string email = normalize_email(raw_email);
     std::optional<UserRow> user;
-    if (!email.empty()) {
+    if (!email.empty() && password.size() <= 1024) {
         auto lease = db_.acquire();
         user = AuthStore::user_by_email(*lease, email);
     }

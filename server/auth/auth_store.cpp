@@ -35,6 +35,12 @@ void AuthStore::insert_user(Connection& c, const UserRow& u, std::int64_t now)
         .run();
 }
 
+bool AuthStore::confirm(Connection& c, const std::string& email)
+{
+    c.prepare("UPDATE users SET confirmed = 1 WHERE email = ?").bind(1, email).run();
+    return c.changes() > 0;
+}
+
 void AuthStore::insert_session(Connection& c, const std::string& id, const std::string& user_id, std::int64_t now)
 {
     c.prepare("INSERT INTO sessions (id, user_id, created_at) VALUES (?, ?, ?)").bind(1, id).bind(2, user_id).bind(3, now).run();

@@ -28,6 +28,8 @@ public:
     static std::optional<UserRow> user_by_email(Connection& c, const std::string& email);
     static std::optional<UserRow> user_by_id(Connection& c, const std::string& id);
     static void insert_user(Connection& c, const UserRow& u, std::int64_t now);
+    // Marks an account's address as confirmed; false when there is no such account.
+    static bool confirm(Connection& c, const std::string& email);
     static void insert_session(Connection& c, const std::string& id, const std::string& user_id, std::int64_t now);
     static bool session_active(Connection& c, const std::string& session_id, const std::string& user_id);
     static void revoke_session(Connection& c, const std::string& session_id, std::int64_t now);

@@ -176,6 +176,27 @@ RoutineReply GameService::change(const std::string& user_id, const GameContent& 
     return {std::nullopt, record_text(content, *checked, revision + 1)};
 }
 
+GameService::PlayerRecord GameService::read_player(Connection& c, const std::string& user_id,
+                                                   const GameContent& content)
+{
+    PlayerRecord r;
+    auto [state, revision] = load_state(c, user_id, content, r.exists);
+    r.state = bring_up_to_date(content.rules(), state, clock_.unix_seconds());
+    r.revision = revision;
+    return r;
+}
+
+std::int64_t GameService::write_player(Connection& c, const std::string& user_id, const GameContent& content,
+                                       const PlayerRecord& read, Json state)
+{
+    std::int64_t now = clock_.unix_seconds();
+    model::record_acquisitions(read.state, state);
+    auto checked = model::read_player_state(state, content.cards, model::daily_clock::day(now));
+    if (!checked) throw StoreError("changed state of " + user_id + " fails the reading rules");
+    GameStore::save(c, user_id, {read.revision + 1, model::dump_json(*checked)}, now);
+    return read.revision + 1;
+}
+
 void GameService::prune_request_ids(Connection& c)
 {
     std::int64_t now = clock_.unix_seconds();

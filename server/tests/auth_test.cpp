@@ -150,6 +150,9 @@ TEST(AuthConfirmation, UnconfirmedAccountsCannotSignIn)
     auto in = http.post(kSignIn, {{"email", "c@d.ef"}, {"password", "secret12"}}, false);
     EXPECT_EQ(in.status, 400);
     EXPECT_EQ(in.json.value("error_code", ""), "email_not_confirmed");
+    std::string cmd = std::string(VAQ_SERVER_BINARY) + " confirm C@D.EF --data " + server.data_dir() + "/data";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(http.post(kSignIn, {{"email", "c@d.ef"}, {"password", "secret12"}}, false).status, 200);
 }
 
 }  // namespace
