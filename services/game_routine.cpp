@@ -1,6 +1,7 @@
 // The game routine: full sync, change requests with an idempotency key and the revision last
 // seen, and the acceptance of every game record a reply carries.
 #include <cmath>
+#include <cstdint>
 
 #include "model/json.h"
 #include "services/client_updates.h"
@@ -18,6 +19,11 @@ constexpr const char* GAME_PATH = "/rest/v1/rpc/vaq_game";
 // The record's revision as a whole number; nothing for a revision no record could have.
 std::optional<std::int64_t> revision_of(const Json& value) {
   if (!value.is_number()) return std::nullopt;
+  if (value.is_number_unsigned()) {
+    const auto revision = value.get<std::uint64_t>();
+    if (revision > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+    return static_cast<std::int64_t>(revision);
+  }
   if (value.is_number_integer()) return value.get<std::int64_t>();
   const double revision = std::trunc(value.get<double>());
   if (!(std::fabs(revision) < 9.0e15)) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/io/json.h"
+#include "engine/io/paths.h"
 
 namespace vaq::services {
 
@@ -53,6 +54,8 @@ void login_diagnostics::record(std::string_view event) const {
   out << vaq::engine::to_json_text(lines);
   out.flush();
 }
+
+std::string login_diagnostics::default_path() { return vaq::engine::Paths::user_file("login_diagnostics.json"); }
 
 std::string login_diagnostics::report() const {
   bool found = false;

@@ -22,6 +22,8 @@ class login_diagnostics {
   std::string report() const;
 
   const std::string& file_path() const { return file_path_; }
+  // login_diagnostics.json in the per-user data folder.
+  static std::string default_path();
 
   // "true" / "false", the way flags are written inside events.
   static std::string flag(bool value) { return value ? "true" : "false"; }

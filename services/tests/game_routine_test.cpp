@@ -194,6 +194,8 @@ TEST_F(ScriptedGameTest, OnlyRecordsWithStateContentVersionAndNumericRevisionAre
       Json{{"state", Json::object()}, {"content_version", "v1"}, {"revision", "5"}},
       Json{{"state", Json::object()}, {"content_version", "v1"}, {"revision", true}},
       Json{{"state", Json::object()}, {"content_version", "v1"}},
+      // Past what a 64-bit revision holds: never a real record, and must not wrap to -1.
+      Json{{"state", Json::object()}, {"content_version", "v1"}, {"revision", 18446744073709551615ull}},
   };
   for (const auto& data : refused) {
     rig.cloud->game_revision = 5;
