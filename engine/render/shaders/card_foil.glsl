@@ -11,15 +11,16 @@ float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
 vec3 pattern_light(int kind, vec2 p, vec2 tilt, float aspect) {
     vec2 q = vec2(p.x, p.y * aspect);
     if (kind == 1) {
-        vec2 cell = floor(q * 14.0);
-        vec2 f = fract(q * 14.0) - 0.5;
+        vec2 cell = floor(q * 10.0);
+        vec2 f = fract(q * 10.0) - 0.5;
         float h = hash(cell);
         vec2 c = vec2(hash(cell + 1.3), hash(cell + 7.1)) - 0.5;
-        float star = smoothstep(0.16, 0.0, length(f - c * 0.6)) * step(0.55, h);
+        float d = length(f - c * 0.5);
+        float star = (smoothstep(0.2, 0.0, d) + 0.35 * smoothstep(0.45, 0.0, d)) * step(0.45, h);
         float twinkle = 0.5 + 0.5 * cos(6.2831 * (h + dot(tilt, vec2(3.1, 2.3))));
         vec3 tint = hue_to_rgb(h + q.y * 0.3 + tilt.x);
-        return mix(vec3(1.0), tint, 0.5) * star * (0.6 + 0.9 * twinkle) +
-               hue_to_rgb(q.x * 0.6 + q.y * 0.4 + tilt.y * 2.0) * 0.25;
+        return mix(vec3(1.0), tint, 0.5) * star * (1.2 + 1.4 * twinkle) +
+               hue_to_rgb(q.x * 0.6 + q.y * 0.4 + tilt.y * 2.0) * 0.35;
     }
     if (kind == 2) {
         vec2 center = vec2(0.5, 0.5 * aspect) + tilt * vec2(2.2, 2.2 * aspect);
@@ -47,11 +48,13 @@ vec4 effect(vec4 base) {
     // The sheen band: where the light is reflected towards the viewer.
     float along = dot(p - 0.5, normalize(vec2(1.0, aspect))) + p_tilt.x * 2.6 + p_tilt.y * 2.0;
     float band = exp(-along * along * 9.0);
-    float strength = 0.22 + 0.38 * band;
+    float strength = 0.2 + 0.35 * band;
     vec3 color = base.a > 0.0 ? base.rgb / base.a : vec3(0.0);
     // Dark ink keeps its colour so names and numbers stay readable.
     float paper = smoothstep(0.15, 0.7, luminance(color));
-    vec3 screen = 1.0 - (1.0 - color) * (1.0 - light * strength);
+    // Light colours take the foil's hue (a tint), and everything gets its light on top.
+    vec3 tinted = color * mix(vec3(1.0), 0.8 + 0.4 * light, 0.75 * paper);
+    vec3 screen = 1.0 - (1.0 - tinted) * (1.0 - light * strength);
     color = mix(color, screen, paper);
     color += vec3(band * 0.10 * paper);
     float alpha = base.a;
