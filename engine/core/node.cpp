@@ -21,10 +21,7 @@ Node& Node::add_child(std::unique_ptr<Node> child) {
 
 Node& Node::insert_child(std::size_t index, std::unique_ptr<Node> child) {
     Node& ref = *child;
-    if (ref.m_parent) {
-        auto self = ref.m_parent->remove_child(ref);
-        child = std::move(self);
-    }
+    // An owned node has no parent: a parent owns its children, so none can be handed over here.
     index = std::min(index, m_children.size());
     ref.m_parent = this;
     m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
@@ -70,6 +67,12 @@ void Node::move_child(Node& child, std::size_t index) {
     index = std::min(index, m_children.size());
     m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
     on_child_moved();
+}
+
+void Node::reparent(Node& new_parent) {
+    if (!m_parent || &new_parent == this || is_ancestor_of(new_parent)) return;
+    std::unique_ptr<Node> owned = m_parent->remove_child(*this);
+    if (owned) new_parent.add_child(std::move(owned));
 }
 
 Node* Node::child(std::size_t index) const {

@@ -68,6 +68,8 @@ public:
     // Queues every child for freeing at the end of the frame.
     void queue_free_children();
     void move_child(Node& child, std::size_t index);
+    // Moves this node (with its children) under another parent; exit and enter events follow.
+    void reparent(Node& new_parent);
     std::size_t child_count() const { return m_children.size(); }
     Node* child(std::size_t index) const;
     const std::vector<std::unique_ptr<Node>>& children() const { return m_children; }

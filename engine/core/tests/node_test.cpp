@@ -33,6 +33,18 @@ TEST(Node, ChildrenKeepOrderAndCanBeMoved) {
     EXPECT_EQ(parent.child_count(), 2u);
 }
 
+TEST(Node, ReparentMovesASubtreeButNeverUnderItself) {
+    Node root("r");
+    Node& a = root.add<Node>("a");
+    Node& b = root.add<Node>("b");
+    Node& leaf = a.add<Node>("leaf");
+    a.reparent(b);
+    EXPECT_EQ(a.parent(), &b);
+    EXPECT_EQ(leaf.parent(), &a);
+    b.reparent(leaf);  // would make a cycle: refused
+    EXPECT_EQ(b.parent(), &root);
+}
+
 TEST(Node, PathsResolveRelativeAndAbsolute) {
     FakeClock clock;
     SceneTree tree(clock);
