@@ -4,7 +4,7 @@
 // record of a fresh account and the tiny answer of the release check.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -85,26 +85,33 @@ Call release_check() {
   return {"/rest/v1/rpc/vaq_client_update", Json{{"p_platform", "linux-x64"}, {"p_channel", "stable"}}, false};
 }
 
-void raw_client(benchmark::State& state, Call call) {
+// One raw exchange and one pipeline request per iteration, timed apart, so both meet the same
+// machine load; the counters are the mean microseconds of each and their difference.
+void pipeline_vs_raw(benchmark::State& state, Call call) {
+  using clock = std::chrono::steady_clock;
   Rig& r = rig();
   const auto request = r.raw_request(call.path, call.body, call.authenticated);
+  double raw_seconds = 0;
+  double pipeline_seconds = 0;
   std::size_t bytes = 0;
   for (auto _ : state) {
+    const auto t0 = clock::now();
     auto response = r.run(r.http.wait(r.http.start(request), 17.0));
-    if (!response.ok() || response.status != 200) state.SkipWithError("raw exchange failed");
-    bytes = response.body.size();
-    benchmark::DoNotOptimize(response);
-  }
-  state.counters["reply_bytes"] = static_cast<double>(bytes);
-}
-
-void pipeline(benchmark::State& state, Call call) {
-  Rig& r = rig();
-  for (auto _ : state) {
+    const auto t1 = clock::now();
     auto result = r.run(r.cloud->_request(call.path, "POST", call.body, call.authenticated));
+    const auto t2 = clock::now();
+    if (!response.ok() || response.status != 200) state.SkipWithError("raw exchange failed");
     if (!result.ok()) state.SkipWithError(result.error.c_str());
+    raw_seconds += std::chrono::duration<double>(t1 - t0).count();
+    pipeline_seconds += std::chrono::duration<double>(t2 - t1).count();
+    bytes = response.body.size();
     benchmark::DoNotOptimize(result);
   }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["raw_us"] = raw_seconds / n * 1e6;
+  state.counters["pipeline_us"] = pipeline_seconds / n * 1e6;
+  state.counters["overhead_us"] = (pipeline_seconds - raw_seconds) / n * 1e6;
+  state.counters["reply_bytes"] = static_cast<double>(bytes);
 }
 
 // The part of the difference any caller would pay: reading the reply.
@@ -124,12 +131,10 @@ void connection_check(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(services::validate_config(r.cloud->project_url, r.cloud->public_key));
 }
 
-BENCHMARK_CAPTURE(raw_client, game_record, game_sync())->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(pipeline, game_record, game_sync())->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(pipeline_vs_raw, game_record, game_sync())->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(pipeline_vs_raw, release_check, release_check())->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(parse_and_clean, game_record, game_sync())->Unit(benchmark::kMicrosecond);
 BENCHMARK(connection_check)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(raw_client, release_check, release_check())->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(pipeline, release_check, release_check())->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 
