@@ -126,6 +126,8 @@ public:
     // Disabled controls ignore the pointer and keys and cannot take focus.
     virtual bool is_disabled() const { return false; }
     bool can_take_focus() const;
+    // Text fields ask the platform for text input (and its IME) while focused.
+    virtual bool wants_text_input() const { return false; }
     bool has_focus() const;
     void grab_focus();
     void release_focus();

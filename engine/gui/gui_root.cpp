@@ -196,6 +196,12 @@ void GuiRoot::set_focus(Control* control) {
     focus_changed.emit(m_focus.get());
 }
 
+std::optional<Rect2> GuiRoot::text_input_area() const {
+    Control* f = m_focus.get();
+    if (!f || !f->wants_text_input() || !f->is_visible_in_tree()) return std::nullopt;
+    return f->global_rect();
+}
+
 void GuiRoot::collect_focusable(Node& node, std::vector<Control*>& out) const {
     for (std::size_t i = 0; i < node.child_count(); ++i) {
         Node* child = node.child(i);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/canvas_layer.h"
@@ -65,6 +66,9 @@ public:
     // Moves focus to the next (or previous) focusable control of the top layer that has one.
     void focus_next(bool backwards = false);
     Signal<Control*> focus_changed;
+    // Window rectangle of the focused text field, where the platform's IME window should go;
+    // empty when no text field has focus (the platform then stops text input).
+    std::optional<Rect2> text_input_area() const;
 
     // --- Popups ---
     // A popup closes on a press outside it (which it swallows) or on Escape.

@@ -23,6 +23,7 @@ public:
     bool secret() const { return m_secret; }
     void set_secret(bool s) { m_secret = s; }
     bool editable() const { return m_editable; }
+    bool wants_text_input() const override { return m_editable; }
     void set_editable(bool e);
     TextAlign alignment() const { return m_align; }
     void set_alignment(TextAlign a) { m_align = a; }

@@ -22,6 +22,7 @@ public:
     void set_wrap(TextWrap w) { m_wrap = w; m_layout.reset(); }
     TextWrap wrap() const { return m_wrap; }
     bool editable() const { return m_editable; }
+    bool wants_text_input() const override { return m_editable; }
     void set_editable(bool e) { m_editable = e; }
     void set_submit_on_enter(bool on) { m_submit_on_enter = on; }
     void set_font_size(float size) { add_theme_font_size_override("font_size", size); }

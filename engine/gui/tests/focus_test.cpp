@@ -125,6 +125,18 @@ TEST_F(Focus, LineEditTypingLimitsSecretsSubmitsAndComposes) {
     EXPECT_EQ(field.text(), "z");
 }
 
+TEST_F(Focus, TextInputAreaFollowsTheFocusedField) {
+    auto& field = tree.root().add<LineEdit>();
+    field.set_rect({10, 20, 200, 40});
+    auto& b = tree.root().add<Button>("x");
+    EXPECT_FALSE(gui.text_input_area());
+    field.grab_focus();
+    ASSERT_TRUE(gui.text_input_area());
+    EXPECT_EQ(*gui.text_input_area(), Rect2(10, 20, 200, 40));
+    b.grab_focus();
+    EXPECT_FALSE(gui.text_input_area());
+}
+
 TEST_F(Focus, ReadOnlyFieldIgnoresTyping) {
     auto& field = tree.root().add<LineEdit>();
     field.set_text("固定");
