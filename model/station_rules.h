@@ -4,7 +4,8 @@
 //
 // How to call: every action is pure (see model/rule_content.h). The server runs, per request,
 //   RuleResult r = station_rules::open_pack(content, stored_state, count, now, rng);
-// and stores r.state when r.ok(). Before any reply it shows the station through day_reset.
+// and stores r.state when r.ok(). Before any reply it shows the station after day_reset
+// (game_rules::refresh does that and the workshop settle in one step).
 // A refusal leaves `rng` as it was; draws advance it only on success.
 
 #include <cstdint>
