@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -117,6 +119,17 @@ HttpResultCode map_error(CURLcode c) {
 
 bool is_redirect(int status) { return status >= 300 && status < 400 && status != 304; }
 
+// The system's proxy settings apply, but never to loopback (the local service).
+const char* no_proxy_list() {
+  static const std::string list = [] {
+    const char* env = std::getenv("no_proxy");
+    if (!env || !*env) env = std::getenv("NO_PROXY");
+    std::string v = env && *env ? std::string(env) + "," : std::string();
+    return v + "127.0.0.1,localhost,::1";
+  }();
+  return list.c_str();
+}
+
 // Checks the address and sets every option; returns the reason it cannot start.
 std::string configure(State& s) {
   const auto& r = s.request;
@@ -132,6 +145,7 @@ std::string configure(State& s) {
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, r.allow_plain_http ? "http,https" : "https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_NOPROXY, no_proxy_list());
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeout_seconds * 1000.0));
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.max_body_bytes));
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
