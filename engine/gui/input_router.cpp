@@ -145,7 +145,9 @@ void InputRouter::on_button(const MouseButtonEvent& e) {
         } else if (e.button == MouseButton::Left) {
             m_root.set_focus(nullptr);
         }
-        deliver(m_chain, e, true);
+        // A receiver may take the pointer (capture_pointer rewrites the chain): walk a copy.
+        const auto chain = m_chain;
+        deliver(chain, e, true);
         return;
     }
     if (e.button != m_chain_button) return;

@@ -76,9 +76,9 @@ TEST(Node, MetadataByKey) {
 }
 
 TEST(Node, EnterTopDownReadyBottomUpExitChildrenFirst) {
+    std::vector<std::string> log;  // outlives the tree, whose end sends exit events too
     FakeClock clock;
     SceneTree tree(clock);
-    std::vector<std::string> log;
     auto a = std::make_unique<Recorder>("a", &log);
     a->add<Recorder>("b", &log);
     Node& added = tree.root().add_child(std::move(a));

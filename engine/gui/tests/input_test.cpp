@@ -138,6 +138,18 @@ TEST_F(Input, DragPastTheDeadZoneScrollsAndCancelsTheButton) {
     EXPECT_EQ(scroll.scroll_vertical(), 45);
 }
 
+TEST_F(Input, DraggingTheBarScrollsWithoutDragToScroll) {
+    auto& scroll = tree.root().add<ScrollContainer>();
+    scroll.set_rect({0, 0, 200, 200});
+    auto& list = scroll.add<VBoxContainer>();
+    list.add<Button>("row").set_custom_minimum_size({100, 800});
+    frame();
+    press({195, 10});  // on the bar's strip
+    move({195, 60});   // the bar moves 50: content moves 50 × 800 / 200
+    release({195, 60});
+    EXPECT_EQ(scroll.scroll_vertical(), 200);
+}
+
 TEST_F(Input, WheelBubblesPastStopControlsToTheScrollArea) {
     auto& scroll = tree.root().add<ScrollContainer>();
     scroll.set_rect({0, 0, 200, 200});
