@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/io/files.h"
+
 namespace vaq::engine {
 namespace {
 
@@ -98,6 +100,12 @@ R ImageCodec::decode(std::string_view bytes, const ImageLimits& limits) {
   if (f != ImageFormat::png && f != ImageFormat::jpeg && f != ImageFormat::webp)
     return R::failure("not a PNG, JPEG or WebP picture");
   return decode_as(bytes, f, limits);
+}
+
+R ImageCodec::decode_file(const std::string& path, const ImageLimits& limits) {
+  auto bytes = Files::read(path, limits.max_bytes);
+  if (!bytes.ok()) return R::failure(bytes.error);
+  return decode(bytes.value, limits);
 }
 
 R ImageCodec::decode_as(std::string_view bytes, ImageFormat format, const ImageLimits& limits) {

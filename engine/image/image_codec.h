@@ -22,6 +22,8 @@ class ImageCodec {
  public:
   // Decodes any of PNG, JPEG and WebP, whatever the file's name says.
   static IoResult<Image> decode(std::string_view bytes, const ImageLimits& limits = {});
+  // Reads and decodes a file; a file longer than limits.max_bytes is refused before it is read.
+  static IoResult<Image> decode_file(const std::string& path, const ImageLimits& limits = {});
   // Decodes only when the content is of that format (e.g. "the body decodes as a JPEG picture").
   static IoResult<Image> decode_as(std::string_view bytes, ImageFormat format, const ImageLimits& limits = {});
   // Renders an SVG document scaled to fit inside width × height pixels, its aspect kept (one side

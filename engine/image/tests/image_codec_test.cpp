@@ -106,6 +106,17 @@ TEST(ImageCodecTest, LimitsAreInclusive) {
   for (const auto& l : tight) EXPECT_FALSE(ImageCodec::decode(png, l).ok());
 }
 
+TEST(ImageCodecTest, FilesAreRefusedByLengthBeforeReading) {
+  auto path = std::string(VAQ_SOURCE_DIR) + "/engine/image/tests/data/lossy-16x16.webp";
+  auto length = Files::length(path);
+  ImageLimits exact;
+  exact.max_bytes = length;
+  EXPECT_TRUE(ImageCodec::decode_file(path, exact).ok());
+  exact.max_bytes = length - 1;
+  EXPECT_FALSE(ImageCodec::decode_file(path, exact).ok());
+  EXPECT_FALSE(ImageCodec::decode_file(path + ".missing").ok());
+}
+
 TEST(ImageCodecTest, JpegQualityChangesSizeAndDropsAlpha) {
   Image noisy(128, 128);
   std::uint32_t seed = 7;
