@@ -149,6 +149,7 @@ private:
 
     void do_write()
     {
+        if (close_pending_) return do_close();
         std::string next;
         {
             std::lock_guard lock(queue_mutex_);
@@ -162,7 +163,9 @@ private:
         current_ = std::move(next);
         auto self = shared_from_this();
         ws_.text(true);
+        write_in_flight_ = true;
         ws_.async_write(asio::buffer(current_), [self](beast::error_code ec, std::size_t) {
+            self->write_in_flight_ = false;
             if (ec) {
                 self->finish();
                 return;
@@ -171,9 +174,15 @@ private:
         });
     }
 
+    // Beast allows one write at a time and a close frame is a write: a close asked for while a
+    // message is on its way waits for it.
     void do_close()
     {
         if (close_sent_) return;
+        if (write_in_flight_) {
+            close_pending_ = true;
+            return;
+        }
         close_sent_ = true;
         auto self = shared_from_this();
         if (!ws_.is_open()) {
@@ -211,6 +220,8 @@ private:
     bool writing_ = false;
     bool closing_ = false;
     bool close_sent_ = false;
+    bool close_pending_ = false;
+    bool write_in_flight_ = false;
     bool finished_ = false;
 };
 
