@@ -132,6 +132,13 @@ TEST(ImageCodecTest, JpegQualityChangesSizeAndDropsAlpha) {
   EXPECT_GT(high.value.size(), low.value.size());
   EXPECT_EQ(ImageCodec::decode(low.value).value.pixel(5, 5).a, 255);
   EXPECT_FALSE(ImageCodec::encode_jpeg(Image(), 0.9).ok());
+  // Channels keep their order through the encoder.
+  for (Rgba colour : {Rgba{230, 20, 20, 255}, Rgba{20, 230, 20, 255}, Rgba{20, 20, 230, 255}}) {
+    auto back = ImageCodec::decode(ImageCodec::encode_jpeg(Image(16, 16, colour), 0.88).value).value.pixel(8, 8);
+    EXPECT_NEAR(back.r, colour.r, 6);
+    EXPECT_NEAR(back.g, colour.g, 6);
+    EXPECT_NEAR(back.b, colour.b, 6);
+  }
 }
 
 TEST(ImageCodecTest, SvgRendersToFitTheAskedSize) {
