@@ -45,7 +45,8 @@ class AudioMixer {
   // Fills frames of interleaved stereo float output.
   void mix(float* out, int frames);
 
-  // Told about every play and stop request (on the caller's thread).
+  // Told about every play and stop request, on the caller's thread and under the mixer's lock:
+  // the observer must not call back into the mixer or its players.
   void set_observer(std::function<void(const AudioEvent&)> observer);
 
   // Used by AudioPlayer.

@@ -16,7 +16,10 @@ bool AudioVoice::start(double from_seconds) {
   if (!m_clip || (m_clip->is_decoded() && m_clip->frames() <= 0)) return false;
   m_decoder = std::make_unique<AudioDecoder>(m_clip);
   long long frame = static_cast<long long>(from_seconds * m_clip->sample_rate());
-  if (frame > 0 && !m_decoder->seek(frame)) frame = 0, m_decoder->seek(0);
+  if (frame > 0 && !m_decoder->seek(frame)) {
+    frame = 0;
+    m_decoder->seek(0);
+  }
   m_source_pos = static_cast<double>(frame);
   m_chunk.assign(kChunkFrames * 2, 0.0f);
   m_chunk_at = m_chunk_len = 0;
