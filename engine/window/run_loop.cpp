@@ -29,6 +29,7 @@ bool RunLoop::step() {
     if (m_tree.quit_requested()) return false;
     m_tree.frame();
     m_window.set_cursor(m_gui.cursor_shape());
+    m_window.set_text_input(m_gui.text_input_area());
     if (m_max_fps > 0) {
         // The offscreen driver and disabled vsync return at once; keep to the frame rate.
         const std::uint64_t frame_ms = 1000 / static_cast<std::uint64_t>(m_max_fps);

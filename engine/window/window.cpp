@@ -64,6 +64,8 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
     w->m_context->set_vsync(options.vsync);
     w->m_renderer = std::make_unique<GlRenderer>(*w->m_context);
     w->m_focused = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    // Desktop SDL starts with text input on; it is turned on while a text field has the focus.
+    SDL_StopTextInput();
     return w;
 }
 
@@ -168,10 +170,17 @@ void Window::set_cursor(CursorShape shape) {
     m_cursor = index;
 }
 
-void Window::set_text_input_area(const Rect2& area) {
-    SDL_Rect r{static_cast<int>(area.position.x), static_cast<int>(area.position.y),
-               static_cast<int>(area.size.x), static_cast<int>(area.size.y)};
-    SDL_SetTextInputRect(&r);
+void Window::set_text_input(std::optional<Rect2> area) {
+    if (area == m_text_area) return;
+    if (!area) {
+        SDL_StopTextInput();
+    } else {
+        SDL_Rect r{static_cast<int>(area->position.x), static_cast<int>(area->position.y),
+                   static_cast<int>(area->size.x), static_cast<int>(area->size.y)};
+        SDL_SetTextInputRect(&r);
+        if (!m_text_area) SDL_StartTextInput();
+    }
+    m_text_area = area;
 }
 
 }  // namespace vaq::engine

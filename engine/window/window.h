@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/input_event.h"
@@ -61,8 +62,10 @@ public:
     bool close_requested() const { return m_close_requested; }
 
     void set_cursor(CursorShape shape);
-    // Where the IME should show its candidates (window units), e.g. under a text field's caret.
-    void set_text_input_area(const Rect2& area);
+    // Text input (and the IME) is on while a text field has the focus; area is where the IME
+    // shows its candidates (window units). Off, typing gives key events only.
+    void set_text_input(std::optional<Rect2> area);
+    bool text_input_active() const { return m_text_area.has_value(); }
 
     Signal<bool> focus_changed;   // true: focus gained
     Signal<bool> pause_changed;   // true: paused (minimised, or sent to the background)
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<SdlInput> m_input;
     void* m_cursors[16] = {};
     int m_cursor = -1;
+    std::optional<Rect2> m_text_area;
     bool m_focused = true;
     bool m_paused = false;
     bool m_close_requested = false;

@@ -6,6 +6,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/gui/control.h"
 #include "engine/gui/gui_root.h"
+#include "engine/gui/line_edit.h"
 #include "engine/window/run_loop.h"
 #include "engine/window/window.h"
 
@@ -112,6 +113,23 @@ TEST_F(RunLoopTest, MinimisingPausesAndRestoringResumes) {
     SDL_PushEvent(&e);
     loop.step();
     EXPECT_EQ(paused, (std::vector<bool>{true, false}));
+}
+
+TEST_F(RunLoopTest, TextInputIsOnOnlyWhileATextFieldHasTheFocus) {
+    auto& field = m_tree->root().add<LineEdit>();
+    field.set_rect({4, 4, 50, 20});
+    RunLoop loop(*m_window, *m_tree, *m_gui);
+    loop.set_max_fps(0);
+    loop.step();
+    EXPECT_FALSE(m_window->text_input_active());
+    m_gui->set_focus(&field);
+    loop.step();
+    EXPECT_TRUE(m_window->text_input_active());
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    m_gui->set_focus(nullptr);
+    loop.step();
+    EXPECT_FALSE(m_window->text_input_active());
+    EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 TEST_F(RunLoopTest, WindowResizeUpdatesTheTreesWindowSize) {
