@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "model/rule_values.h"
 #include "model/text.h"
@@ -22,12 +23,27 @@ bool id_after(const std::string& a, const std::string& b) {
 }
 
 // Latest end first; equal ends by the higher job id, so the order never depends on the order
-// records were added in and a second settle finds nothing to change.
-bool history_before(const Json& a, const Json& b) {
-  double end_a = number_or(a, "end", 0.0);
-  double end_b = number_or(b, "end", 0.0);
-  if (end_a != end_b) return end_a > end_b;
-  return id_after(get_text(a, "id", ""), get_text(b, "id", ""));
+// records were added in and a second settle finds nothing to change. Keys are read once.
+void sort_history(Json& history) {
+  struct Key {
+    double end;
+    std::string id;
+    std::size_t index;
+  };
+  std::vector<Key> keys;
+  keys.reserve(history.size());
+  for (std::size_t i = 0; i < history.size(); ++i) {
+    keys.push_back({number_or(history[i], "end", 0.0), get_text(history[i], "id", ""), i});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.end != b.end) return a.end > b.end;
+    return id_after(a.id, b.id);
+  });
+  Json sorted = Json::array();
+  for (std::size_t i = 0; i < keys.size() && i < HISTORY_MAX; ++i) {
+    sorted.push_back(std::move(history[keys[i].index]));
+  }
+  history = std::move(sorted);
 }
 
 Json history_record(const Json& job) {
@@ -175,10 +191,7 @@ void settle(Json& w, double now) {
   }
   Json* history = find(w, "history");
   if (!history || !history->is_array()) return;
-  std::stable_sort(history->begin(), history->end(), history_before);
-  if (history->size() > HISTORY_MAX) {
-    history->erase(history->begin() + static_cast<long>(HISTORY_MAX), history->end());
-  }
+  sort_history(*history);
 }
 
 }  // namespace vaq::model::workshop

@@ -77,6 +77,16 @@ void BM_SettleFullHistory(benchmark::State& bench) {
 }
 BENCHMARK(BM_SettleFullHistory);
 
+// The copy alone, to read the settle figure against.
+void BM_CopyFullWorkshop(benchmark::State& bench) {
+  const Json w = full_workshop();
+  for (auto _ : bench) {
+    Json copy = w;
+    benchmark::DoNotOptimize(copy);
+  }
+}
+BENCHMARK(BM_CopyFullWorkshop);
+
 void BM_WorkshopSyncNoChange(benchmark::State& bench) {
   game_state& game = packaged().game;
   Json state = game.fresh_state();
