@@ -27,16 +27,38 @@ void Control::set_size(Vec2 s) {
 }
 
 void Control::set_anchors_preset(AnchorPreset preset, float margin) {
+    // Edges that share an anchor keep the control's current size between them.
+    const float w = m_size.x, h = m_size.y, m = margin;
     switch (preset) {
-        case AnchorPreset::TopLeft: set_anchors(0, 0, 0, 0); break;
-        case AnchorPreset::FullRect: set_anchors(0, 0, 1, 1); break;
-        case AnchorPreset::Center: set_anchors(0.5f, 0.5f, 0.5f, 0.5f); break;
-        case AnchorPreset::TopWide: set_anchors(0, 0, 1, 0); break;
-        case AnchorPreset::BottomWide: set_anchors(0, 1, 1, 1); break;
-        case AnchorPreset::LeftWide: set_anchors(0, 0, 0, 1); break;
-        case AnchorPreset::RightWide: set_anchors(1, 0, 1, 1); break;
+        case AnchorPreset::TopLeft:
+            set_anchors(0, 0, 0, 0);
+            set_offsets(m, m, m + w, m + h);
+            break;
+        case AnchorPreset::FullRect:
+            set_anchors(0, 0, 1, 1);
+            set_offsets(m, m, -m, -m);
+            break;
+        case AnchorPreset::Center:
+            set_anchors(0.5f, 0.5f, 0.5f, 0.5f);
+            set_offsets(-w * 0.5f, -h * 0.5f, w * 0.5f, h * 0.5f);
+            break;
+        case AnchorPreset::TopWide:
+            set_anchors(0, 0, 1, 0);
+            set_offsets(m, m, -m, m + h);
+            break;
+        case AnchorPreset::BottomWide:
+            set_anchors(0, 1, 1, 1);
+            set_offsets(m, -m - h, -m, -m);
+            break;
+        case AnchorPreset::LeftWide:
+            set_anchors(0, 0, 0, 1);
+            set_offsets(m, m, m + w, -m);
+            break;
+        case AnchorPreset::RightWide:
+            set_anchors(1, 0, 1, 1);
+            set_offsets(-m - w, m, -m, -m);
+            break;
     }
-    if (preset == AnchorPreset::FullRect) set_offsets(margin, margin, -margin, -margin);
 }
 
 void Control::set_anchors(float left, float top, float right, float bottom) {
@@ -61,11 +83,8 @@ void Control::apply_anchors(Vec2 parent_size) {
     if (!m_anchored) return;
     const float l = m_anchor[0] * parent_size.x + m_offset[0];
     const float t = m_anchor[1] * parent_size.y + m_offset[1];
-    float r = m_anchor[2] * parent_size.x + m_offset[2];
-    float b = m_anchor[3] * parent_size.y + m_offset[3];
-    // A point anchor keeps the control's own size.
-    if (m_anchor[2] == m_anchor[0] && m_offset[2] == m_offset[0]) r = l + m_size.x;
-    if (m_anchor[3] == m_anchor[1] && m_offset[3] == m_offset[1]) b = t + m_size.y;
+    const float r = m_anchor[2] * parent_size.x + m_offset[2];
+    const float b = m_anchor[3] * parent_size.y + m_offset[3];
     set_position({l, t});
     set_size({std::max(0.0f, r - l), std::max(0.0f, b - t)});
 }

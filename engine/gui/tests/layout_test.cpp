@@ -158,6 +158,28 @@ TEST_F(LayoutFixture, AnchorsFillTheParentAndFollowResizes) {
     EXPECT_EQ(inner.rect(), Rect2(10, 10, 380, 680));
 }
 
+TEST_F(LayoutFixture, AnchorPresetsKeepTheSizeAlongSharedEdges) {
+    tree.set_window_size({800, 600});
+    struct Case {
+        AnchorPreset preset;
+        Rect2 rect;
+    } cases[] = {
+        {AnchorPreset::Center, {350, 280, 100, 40}},
+        {AnchorPreset::TopWide, {10, 10, 780, 40}},
+        {AnchorPreset::BottomWide, {10, 550, 780, 40}},
+        {AnchorPreset::LeftWide, {10, 10, 100, 580}},
+        {AnchorPreset::RightWide, {690, 10, 100, 580}},
+    };
+    for (const Case& c : cases) {
+        auto& ctl = tree.root().add<Control>();
+        ctl.set_size({100, 40});
+        ctl.set_anchors_preset(c.preset, c.preset == AnchorPreset::Center ? 0.0f : 10.0f);
+        tree.frame();
+        EXPECT_EQ(ctl.rect(), c.rect) << static_cast<int>(c.preset);
+        tree.root().clear_children();
+    }
+}
+
 TEST_F(LayoutFixture, ScrollClampsOffsetsToTheContent) {
     auto& scroll = container<ScrollContainer>({100, 200});
     auto& list = scroll.add<VBoxContainer>();
