@@ -51,6 +51,46 @@ constexpr std::string_view UPLOAD_PATH = "/functions/v1/vaq-profile-upload";
 bool is_gated(std::string_view path) { return path.starts_with("/rest/") || path.starts_with("/functions/"); }
 bool is_auth(std::string_view path) { return path.starts_with("/auth/"); }
 
+double exchange_seconds(const supabase_client& client, std::string_view path) {
+  return path == UPLOAD_PATH ? client.limit.upload_seconds : client.limit.exchange_seconds;
+}
+
+vaq::engine::HttpRequest exchange_request(const supabase_client& client, const std::string& path,
+                                          const std::string& method, const Json& body, bool authenticated) {
+  vaq::engine::HttpRequest request;
+  request.method = method;
+  request.url = client.project_url + path;
+  request.timeout_seconds = exchange_seconds(client, path);
+  request.max_body_bytes = client.limit.body_bytes;
+  // Plain http only for the local service, which the connection check has accepted.
+  request.allow_plain_http = is_loopback_project(client.project_url);
+  request.headers = {"apikey: " + client.public_key, "Content-Type: application/json",
+                     "X-Vaq-Build: " + std::to_string(client_version::BUILD),
+                     "X-Vaq-Platform: " + std::string(client_version::PLATFORM)};
+  if (authenticated) request.headers.push_back("Authorization: Bearer " + client.token);
+  if (method != "GET") request.body = vaq::engine::to_json_text(body);
+  return request;
+}
+
+// The outcome of one exchange; the time-out and failure texts tell whether the server may
+// have acted.
+request_result read_reply(std::string_view path, const std::optional<vaq::engine::HttpResponse>& completion) {
+  if (!completion) {
+    return request_result::failure(is_auth(path) ? "登录连接超时，请检查网络后重试。"
+                                                 : "连接超时，正在等待同步确认结果。请勿重复提交。");
+  }
+  if (!completion->ok()) {
+    return request_result::failure(is_auth(path) ? "登录连接失败，请检查网络后重试。"
+                                                 : "连接失败或超时，云端可能已完成操作，请同步进度确认结果。");
+  }
+  Json data = nullptr;
+  if (auto parsed = vaq::engine::parse_json(completion->body)) data = std::move(*parsed);
+  const int status = completion->status;
+  if (status < 200 || status >= 300) return request_result{api_error(path, status, data), nullptr, status};
+  vaq::model::foil_patterns::normalize_names(data);
+  return request_result{{}, std::move(data), status};
+}
+
 }  // namespace
 
 Task<request_result> supabase_client::_request(std::string path, std::string method, Json body,
@@ -86,45 +126,16 @@ Task<request_result> supabase_client::_http_request(std::string path, std::strin
   if (authenticated && token.empty()) co_return request_result::failure("请先登录测试账号。");
 
   busy = true;
-  vaq::engine::HttpRequest request;
-  request.method = method;
-  request.url = project_url + path;
-  request.timeout_seconds = path == UPLOAD_PATH ? limit.upload_seconds : limit.exchange_seconds;
-  request.max_body_bytes = limit.body_bytes;
-  // Plain http only for the local service, which validate_config accepted above.
-  request.allow_plain_http = is_loopback_project(project_url);
-  request.headers = {"apikey: " + public_key, "Content-Type: application/json",
-                     "X-Vaq-Build: " + std::to_string(client_version::BUILD),
-                     "X-Vaq-Platform: " + std::string(client_version::PLATFORM)};
-  if (authenticated) request.headers.push_back("Authorization: Bearer " + token);
-  if (method != "GET") request.body = vaq::engine::to_json_text(body);
-
-  vaq::engine::HttpExchange exchange = http_.start(std::move(request));
+  vaq::engine::HttpExchange exchange = http_.start(exchange_request(*this, path, method, body, authenticated));
   if (!exchange.valid() || (exchange.done() && exchange.response().code == vaq::engine::HttpResultCode::invalid_request)) {
     busy = false;
     co_return request_result::failure("无法发起连接，请检查网络。");
   }
   exchange_scope scope(*this, exchange);
-  const double wait_limit = (path == UPLOAD_PATH ? limit.upload_seconds : limit.exchange_seconds) +
-                            limit.wait_margin_seconds;
+  const double wait_limit = exchange_seconds(*this, path) + limit.wait_margin_seconds;
   std::optional<vaq::engine::HttpResponse> completion = co_await _wait_http(exchange, wait_limit);
   scope.end();
-
-  if (!completion) {
-    co_return request_result::failure(is_auth(path) ? "登录连接超时，请检查网络后重试。"
-                                                    : "连接超时，正在等待同步确认结果。请勿重复提交。");
-  }
-  if (!completion->ok()) {
-    co_return request_result::failure(is_auth(path) ? "登录连接失败，请检查网络后重试。"
-                                                    : "连接失败或超时，云端可能已完成操作，请同步进度确认结果。");
-  }
-
-  Json data = nullptr;
-  if (auto parsed = vaq::engine::parse_json(completion->body)) data = std::move(*parsed);
-  const int status = completion->status;
-  if (status < 200 || status >= 300) co_return request_result{api_error(path, status, data), nullptr, status};
-  vaq::model::foil_patterns::normalize_names(data);
-  co_return request_result{{}, std::move(data), status};
+  co_return read_reply(path, completion);
 }
 
 Task<std::optional<vaq::engine::HttpResponse>> supabase_client::_wait_http(vaq::engine::HttpExchange request,

@@ -159,9 +159,7 @@ TEST_F(ScriptedGameTest, ChangesCarryAFreshRequestIdTheRevisionAndTheContentVers
 TEST_F(ScriptedGameTest, AChangeThatTimesOutIsRetriedOnlyAfterASyncWithANewId) {
   server.always({200, record(3)});
   ASSERT_EQ(rig.run(rig.cloud->sync_game()), "");
-  scripted_server::reply stall;
-  stall.stall = true;
-  server.always(stall);
+  server.always(scripted_server::reply::stalled());
   auto change = rig.begin(rig.cloud->game_action("open_pack", Json{{"count", 1}}));
   rig.step(3);
   rig.advance(17.5);

@@ -124,7 +124,7 @@ TEST_F(RequestPipelineTest, TransportFailuresTellWhetherTheServerMayHaveActed) {
 
   // A reply slower than the exchange's own time-out is a failure, not the wait-limit text.
   rig.cloud->limit.exchange_seconds = 0.3;
-  server.always({200, "{}", {}, false, std::chrono::milliseconds(1500)});
+  server.always(scripted_server::reply::after(std::chrono::milliseconds(800), 200, "{}"));
   EXPECT_EQ(call(RPC).error, routine_failure);
   EXPECT_FALSE(rig.cloud->busy);
 
@@ -134,9 +134,7 @@ TEST_F(RequestPipelineTest, TransportFailuresTellWhetherTheServerMayHaveActed) {
 }
 
 TEST_F(RequestPipelineTest, NoCompletionWithinTheWaitLimitIsATimeOut) {
-  scripted_server::reply stall;
-  stall.stall = true;
-  server.always(stall);
+  server.always(scripted_server::reply::stalled());
   struct Case {
     std::string path;
     bool authenticated;
@@ -160,9 +158,7 @@ TEST_F(RequestPipelineTest, NoCompletionWithinTheWaitLimitIsATimeOut) {
 }
 
 TEST_F(RequestPipelineTest, TheProfileUploadWaitsSixtyTwoSeconds) {
-  scripted_server::reply stall;
-  stall.stall = true;
-  server.always(stall);
+  server.always(scripted_server::reply::stalled());
   auto pending = rig.begin(rig.cloud->_request("/functions/v1/vaq-profile-upload", "POST"));
   rig.advance(61.5);
   EXPECT_FALSE(pending.done());
@@ -172,7 +168,7 @@ TEST_F(RequestPipelineTest, TheProfileUploadWaitsSixtyTwoSeconds) {
 }
 
 TEST_F(RequestPipelineTest, ASecondRequestWhileOneIsInFlightIsRefusedAtOnce) {
-  server.always({200, "{}", {}, false, std::chrono::milliseconds(300)});
+  server.always(scripted_server::reply::after(std::chrono::milliseconds(300), 200, "{}"));
   auto first = rig.begin(rig.cloud->_request(RPC, "POST"));
   EXPECT_TRUE(rig.cloud->busy);
   auto second = rig.begin(rig.cloud->_request(RPC, "POST"));
@@ -184,7 +180,7 @@ TEST_F(RequestPipelineTest, ASecondRequestWhileOneIsInFlightIsRefusedAtOnce) {
 }
 
 TEST_F(RequestPipelineTest, RepliesAfterACancelOrAnAccountSwitchAreStale) {
-  server.always({200, R"({"state":{}})", {}, false, std::chrono::milliseconds(200)});
+  server.always(scripted_server::reply::after(std::chrono::milliseconds(200), 200, R"({"state":{}})"));
 
   auto cancelled = rig.begin(rig.cloud->_request(RPC, "POST"));
   rig.step(2);
@@ -210,9 +206,7 @@ TEST_F(RequestPipelineTest, CancelWithNothingInFlightClearsBusyAtOnce) {
 }
 
 TEST_F(RequestPipelineTest, ADroppedWaitReleasesItsExchange) {
-  scripted_server::reply stall;
-  stall.stall = true;
-  server.always(stall);
+  server.always(scripted_server::reply::stalled());
   auto pending = rig.begin(rig.cloud->_request(RPC, "POST"));
   rig.step(2);
   ASSERT_TRUE(rig.cloud->busy);

@@ -160,9 +160,7 @@ TEST_F(ScriptedRefreshTest, NoRefreshWhileTheTokenHasMoreThanAMinuteLeft) {
 }
 
 TEST_F(ScriptedRefreshTest, AWaiterGivesUpAfterTwentySecondsOrACancel) {
-  scripted_server::reply stall;
-  stall.stall = true;
-  refresh_answers(stall);
+  refresh_answers(scripted_server::reply::stalled());
   rig.cloud->limit.exchange_seconds = 40;  // the refresh exchange outlives the waiter
 
   auto owner = rig.begin(rig.cloud->_request(RPC, "POST"));
@@ -186,7 +184,7 @@ TEST_F(ScriptedRefreshTest, AWaiterGivesUpAfterTwentySecondsOrACancel) {
 }
 
 TEST_F(ScriptedRefreshTest, AnAccountSwitchDuringTheRefreshWins) {
-  refresh_answers({200, session_reply(USER), {}, false, std::chrono::milliseconds(150)});
+  refresh_answers(scripted_server::reply::after(std::chrono::milliseconds(150), 200, session_reply(USER)));
   auto request = rig.begin(rig.cloud->_request(RPC, "POST"));
   rig.step(2);
   rig.cloud->sign_out();

@@ -28,6 +28,20 @@ class scripted_server {
     std::vector<std::string> headers;  // extra "Name: value" lines
     bool stall = false;                // never answer (until the server stops)
     std::chrono::milliseconds delay{0};
+
+    reply() = default;
+    reply(int status_, std::string body_ = "{}", std::vector<std::string> headers_ = {})
+        : status(status_), body(std::move(body_)), headers(std::move(headers_)) {}
+    static reply stalled() {
+      reply r;
+      r.stall = true;
+      return r;
+    }
+    static reply after(std::chrono::milliseconds wait, int status_, std::string body_) {
+      reply r(status_, std::move(body_));
+      r.delay = wait;
+      return r;
+    }
   };
   using handler = std::function<reply(const received&)>;
 
