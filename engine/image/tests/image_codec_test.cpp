@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/image/image_ops.h"
 #include "engine/io/files.h"
 
@@ -158,6 +160,26 @@ TEST(ImageCodecTest, SvgRendersToFitTheAskedSize) {
   EXPECT_FALSE(ImageCodec::render_svg(svg, 0, 10).ok());
   EXPECT_FALSE(ImageCodec::render_svg(svg, 100000, 10).ok());
   EXPECT_FALSE(ImageCodec::render_svg("not svg", 10, 10).ok());
+}
+
+TEST(ImageCodecTest, EveryPackagedDoodleIconRenders) {
+  const std::filesystem::path folder =
+      std::filesystem::path(VAQ_SOURCE_DIR) / "assets/presentation/doodle icons/SVG/interface";
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no packaged icons in this checkout";
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".svg") continue;
+    ++count;
+    auto svg = Files::read(entry.path().string());
+    ASSERT_TRUE(svg.ok());
+    auto img = ImageCodec::render_svg(svg.value, 96, 96);
+    ASSERT_TRUE(img.ok()) << entry.path() << ": " << img.error;
+    int ink = 0;
+    for (int y = 0; y < img.value.height(); ++y)
+      for (int x = 0; x < img.value.width(); ++x) ink += img.value.pixel(x, y).a > 128;
+    EXPECT_GT(ink, 20) << entry.path();
+  }
+  EXPECT_GT(count, 0);
 }
 
 }  // namespace
