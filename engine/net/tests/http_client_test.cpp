@@ -183,6 +183,27 @@ TEST_F(HttpClientTest, CancelEndsAtOnceAndRemovesThePartFile) {
   EXPECT_EQ(ex.response().code, HttpResultCode::cancelled);
 }
 
+TEST_F(HttpClientTest, CancelAllAndAClientFreedMidwayLeaveNothingBehind) {
+  TempDir dir;
+  HttpRequest r = get("/stall");
+  r.body_file = dir.file("a.part");
+  HttpExchange first = client.start(r);
+  client.cancel_all();
+  EXPECT_EQ(first.response().code, HttpResultCode::cancelled);
+  HttpExchange orphan;
+  {
+    HttpClient short_lived;
+    r.body_file = dir.file("b.part");
+    orphan = short_lived.start(r);
+    short_lived.poll();
+  }
+  EXPECT_TRUE(orphan.done());
+  EXPECT_EQ(orphan.response().code, HttpResultCode::cancelled);
+  orphan.cancel();  // harmless after its client is gone
+  EXPECT_FALSE(Files::exists(dir.file("a.part")));
+  EXPECT_FALSE(Files::exists(dir.file("b.part")));
+}
+
 TEST_F(HttpClientTest, SeveralExchangesRunAtOnce) {
   std::vector<HttpExchange> all;
   for (int i = 0; i < 4; ++i) all.push_back(client.start(get("/slow?ms=200")));
