@@ -179,6 +179,23 @@ bool Control::placed_by_container() const {
 
 // --- Layout ---
 
+namespace {
+
+// Control children, looking through plain nodes that only group them (not through layers).
+template <typename Fn>
+void each_control_child(const Node& node, Fn&& fn) {
+    for (const auto& child : node.children()) {
+        if (Control* c = as_control(child.get())) {
+            fn(*c);
+        } else if (child->visible() && !as_canvas_layer(child.get())) {
+            each_control_child(*child, fn);
+        }
+    }
+}
+
+}  // namespace
+
+
 void Control::layout_children() {
     for (const auto& child : children()) {
         if (auto* c = as_control(child.get())) c->apply_anchors(m_size);
@@ -191,12 +208,9 @@ void Control::layout_if_needed() {
         set_size(m_size);  // grows to a minimum that rose meanwhile
         layout_children();
     }
-    for (std::size_t i = 0; i < child_count(); ++i) {
-        Node* n = child(i);
-        if (auto* c = as_control(n)) {
-            if (c->visible()) c->layout_if_needed();
-        }
-    }
+    each_control_child(*this, [](Control& c) {
+        if (c.visible()) c.layout_if_needed();
+    });
 }
 
 void Control::on_child_added(Node& child) {
@@ -239,11 +253,15 @@ void Control::paint(Painter& painter, Color inherited_tint) {
 }
 
 void Control::paint_children(Painter& painter, Color tint) {
+    bool layered = false;
+    each_control_child(*this, [&](Control& c) { layered = layered || c.m_z_index != 0; });
+    if (!layered) {
+        each_control_child(*this, [&](Control& c) { c.paint(painter, tint); });
+        return;
+    }
     // Children in z order, ties in tree order.
     std::vector<Control*> order;
-    order.reserve(child_count());
-    for (const auto& child : children())
-        if (auto* c = as_control(child.get())) order.push_back(c);
+    each_control_child(*this, [&](Control& c) { order.push_back(&c); });
     std::stable_sort(order.begin(), order.end(),
                      [](const Control* a, const Control* b) { return a->m_z_index < b->m_z_index; });
     for (Control* c : order) c->paint(painter, tint);

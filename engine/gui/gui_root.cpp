@@ -166,18 +166,30 @@ Control* GuiRoot::hit_node(Node& node, Vec2 point) const {
         // What a viewport renders is a picture: its children are not under the pointer.
         if (control->is_kind(node_kind::SUB_VIEWPORT)) return nullptr;
     }
-    std::vector<Node*> kids;
-    for (std::size_t i = 0; i < node.child_count(); ++i) {
-        Node* child = node.child(i);
-        if (child->visible() && !as_canvas_layer(child)) kids.push_back(child);
+    // Later siblings (and higher z) are on top, so they are tried first.
+    bool layered = false;
+    for (const auto& child : node.children())
+        if (const Control* c = as_control(child.get()); c && c->z_index() != 0) layered = true;
+    if (!layered) {
+        for (std::size_t i = node.child_count(); i-- > 0;) {
+            Node* child = node.child(i);
+            if (!child->visible() || as_canvas_layer(child)) continue;
+            if (Control* hit = hit_node(*child, local)) return hit;
+        }
+    } else {
+        std::vector<Node*> kids;
+        for (std::size_t i = 0; i < node.child_count(); ++i) {
+            Node* child = node.child(i);
+            if (child->visible() && !as_canvas_layer(child)) kids.push_back(child);
+        }
+        std::stable_sort(kids.begin(), kids.end(), [](Node* a, Node* b) {
+            const Control* ca = as_control(a);
+            const Control* cb = as_control(b);
+            return (ca ? ca->z_index() : 0) < (cb ? cb->z_index() : 0);
+        });
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if (Control* hit = hit_node(**it, local)) return hit;
     }
-    std::stable_sort(kids.begin(), kids.end(), [](Node* a, Node* b) {
-        auto* ca = as_control(a);
-        auto* cb = as_control(b);
-        return (ca ? ca->z_index() : 0) < (cb ? cb->z_index() : 0);
-    });
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-        if (Control* hit = hit_node(**it, local)) return hit;
     if (control && control->mouse_filter() != MouseFilter::Ignore &&
         control->has_point(local))
         return control;

@@ -96,6 +96,23 @@ TEST_F(Input, HigherLayersAndLaterSiblingsAreHitFirst) {
     EXPECT_EQ(below, 1);
 }
 
+TEST_F(Input, PlainNodesGroupControlsWithoutHidingThem) {
+    auto& page = tree.root().add<Control>();
+    page.set_rect({100, 100, 300, 300});
+    auto& group = page.add<Node>("group");
+    int count = 0;
+    button_at(group, {10, 10, 50, 50}, &count);
+    click({120, 120});  // page origin + button origin: the group adds no offset
+    EXPECT_EQ(count, 1);
+    DrawList list;
+    list.set_recording(true);
+    Painter painter(list, {800, 600});
+    gui.paint(painter);
+    bool drawn = false;
+    for (const DrawRecord& r : list.records()) drawn = drawn || r.bounds == Rect2(110, 110, 50, 50);
+    EXPECT_TRUE(drawn);
+}
+
 TEST_F(Input, DisabledButtonsNeitherFireNorLetThePressThrough) {
     int under = 0, disabled = 0;
     button_at(tree.root(), {0, 0, 100, 100}, &under);
