@@ -100,6 +100,12 @@ Control* Driver::by_text(std::string_view text) const {
     return all.empty() ? nullptr : all.front();
 }
 
+Control* Driver::by_text_under(const Node& scope, std::string_view text) const {
+    for (Control* c : all_by_text(text))
+        if (scope.is_ancestor_of(*c) || c == &scope) return c;
+    return nullptr;
+}
+
 std::vector<Control*> Driver::all_by_text(std::string_view text) const {
     const std::string wanted = normalize(text);
     std::vector<Control*> out;
@@ -172,6 +178,17 @@ bool Driver::press_down(Control& control) {
     if (!hits(control, at)) return false;
     hover_at(at);
     send(left_button(at, true));
+    return true;
+}
+
+bool Driver::tap(Control& control) {
+    prepare();
+    if (!is_shown(control)) return false;
+    const Vec2 at = center_of(control);
+    if (!hits(control, at)) return false;
+    send(TouchEvent{0, at, true});
+    send(TouchEvent{0, at, false});
+    m_pointer = at;
     return true;
 }
 

@@ -51,6 +51,8 @@ public:
     Control* by_name(std::string_view name) const;
     Control* by_path(std::string_view path) const;
     Control* by_text(std::string_view text) const;
+    // The first visible control under a node (an overlay, a dialog) showing the text.
+    Control* by_text_under(const Node& scope, std::string_view text) const;
     std::vector<Control*> all_by_text(std::string_view text) const;
     // Controls whose shown text contains the fragment.
     std::vector<Control*> all_containing(std::string_view fragment) const;
@@ -77,6 +79,8 @@ public:
     bool press(Control& control);
     bool press_text(std::string_view text);
     bool press_down(Control& control);
+    // A touch-screen tap (the first finger down and up at the control's centre).
+    bool tap(Control& control);
     void release();
     void hover(Control& control);
     void hover_at(Vec2 window_point);

@@ -32,12 +32,16 @@ TEST(Driver, PressesThroughTheRouterAndReportsCoveredControls) {
     ok.pressed.connect([&] { ++pressed; });
     EXPECT_TRUE(d.press_text("确认"));
     EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(d.tap(ok));
+    EXPECT_EQ(pressed, 2);
+    EXPECT_EQ(d.by_text_under(page, "确认"), &ok);
     auto& layer = d.root().add<CanvasLayer>(120);
     auto& shade = layer.add<Control>();
     shade.set_anchors_preset(AnchorPreset::FullRect);
     d.frame();
     EXPECT_FALSE(d.press(ok));
-    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(pressed, 2);
+    EXPECT_EQ(d.by_text_under(layer, "确认"), nullptr);
 }
 
 TEST(Driver, TypesSubmitsSelectsAndDumps) {
