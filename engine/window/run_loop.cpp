@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace vaq::engine {
 
 RunLoop::RunLoop(Window& window, SceneTree& tree, GuiRoot& gui)
@@ -30,9 +32,11 @@ bool RunLoop::step() {
     m_tree.frame();
     m_window.set_cursor(m_gui.cursor_shape());
     m_window.set_text_input(m_gui.text_input_area());
-    if (m_max_fps > 0) {
+    // A minimised or backgrounded window keeps its tree running (polls, timers) at a low rate.
+    const int fps = m_window.is_paused() && m_max_fps > 0 ? std::min(m_max_fps, 10) : m_max_fps;
+    if (fps > 0) {
         // The offscreen driver and disabled vsync return at once; keep to the frame rate.
-        const std::uint64_t frame_ms = 1000 / static_cast<std::uint64_t>(m_max_fps);
+        const std::uint64_t frame_ms = 1000 / static_cast<std::uint64_t>(fps);
         const std::uint64_t now = SDL_GetTicks64();
         if (m_last_tick && now < m_last_tick + frame_ms)
             SDL_Delay(static_cast<Uint32>(m_last_tick + frame_ms - now));
