@@ -240,4 +240,9 @@ void LineEdit::draw(Painter& painter) {
     }
 }
 
+void LineEdit::draw_over(Painter& painter) {
+    if (!has_focus()) return;
+    if (const StyleBoxRef focus = theme_stylebox("focus")) focus->draw(painter, Rect2({0, 0}, size()), draw_tint());
+}
+
 }  // namespace vaq::engine

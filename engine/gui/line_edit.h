@@ -49,6 +49,7 @@ public:
 protected:
     Vec2 minimum_size() const override;
     void draw(Painter& painter) override;
+    void draw_over(Painter& painter) override;
     void on_gui_input(GuiEvent& event) override;
     void on_focus_changed(bool focused) override;
     bool handle_key(const KeyEvent& k);

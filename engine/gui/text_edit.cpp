@@ -187,4 +187,9 @@ void TextEdit::draw(Painter& painter) {
     }
 }
 
+void TextEdit::draw_over(Painter& painter) {
+    if (!has_focus()) return;
+    if (const StyleBoxRef focus = theme_stylebox("focus")) focus->draw(painter, Rect2({0, 0}, size()), draw_tint());
+}
+
 }  // namespace vaq::engine
