@@ -59,6 +59,34 @@ Vec2 TextEdit::caret_position(const TextLayout& l, std::size_t byte) const {
     return {0, static_cast<float>(l.lines.size()) * line_h};
 }
 
+std::size_t TextEdit::index_at(Vec2 point) const {
+    // Only meaningful without composition text (the layout then shows the buffer as it is).
+    const TextLayout& l = layout();
+    if (l.lines.empty() || !m_ime.empty()) return m_buffer.caret();
+    const TextLine* line = &l.lines.back();
+    for (const TextLine& candidate : l.lines)
+        if (point.y < candidate.baseline + candidate.descent) {
+            line = &candidate;
+            break;
+        }
+    std::size_t end = std::min(line->byte_end, l.text.size());
+    if (end > line->byte_start && l.text[end - 1] == '\n') --end;
+    std::size_t best = m_buffer.index_at_byte(line->byte_start);
+    float best_d = 1e9f;
+    TextOptions o;
+    o.size = theme_font_size();
+    for (std::size_t i = m_buffer.index_at_byte(line->byte_start); i <= m_buffer.index_at_byte(end); ++i) {
+        const std::size_t byte = m_buffer.byte_at(i);
+        const std::string_view part = std::string_view(l.text).substr(line->byte_start, byte - line->byte_start);
+        const float d = std::abs(line->x + TextShaper::shared().measure(part, theme_font(), o).size.x - point.x);
+        if (d < best_d) {
+            best_d = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
 void TextEdit::edited() {
     m_layout.reset();
     text_changed.emit(m_buffer.text());
@@ -90,16 +118,8 @@ void TextEdit::on_gui_input(GuiEvent& ge) {
     }
     if (auto* b = std::get_if<MouseButtonEvent>(&ge.event)) {
         if (b->pressed && b->button == MouseButton::Left) {
-            // A press puts the caret at the end of the line it hits (enough for chat input).
-            const TextLayout& l = layout();
-            const float y = b->position.y - inner_rect().position.y + m_scroll_y;
-            std::size_t byte = m_buffer.text().size();
-            for (const TextLine& line : l.lines)
-                if (y < line.baseline + line.descent) {
-                    byte = std::min(line.byte_end, m_buffer.text().size());
-                    break;
-                }
-            m_buffer.set_caret(m_buffer.index_at_byte(byte));
+            const Vec2 inner = inner_rect().position;
+            m_buffer.set_caret(index_at(b->position - inner + Vec2(0, m_scroll_y)));
             m_layout.reset();
         }
         ge.accepted = true;
@@ -143,6 +163,15 @@ bool TextEdit::handle_key(const KeyEvent& k) {
             m_buffer.set_caret(m_buffer.caret() + 1, shift);
             m_layout.reset();
             return true;
+        case Key::Up:
+        case Key::Down: {
+            const TextLayout& l = layout();
+            const float h = l.line_height > 0 ? l.line_height : TextShaper::line_height(theme_font(), theme_font_size());
+            const Vec2 at = caret_position(l, m_buffer.byte_at(m_buffer.caret()));
+            m_buffer.set_caret(index_at(at + Vec2(0, k.key == Key::Up ? -h * 0.5f : h * 1.5f)), shift);
+            m_layout.reset();
+            return true;
+        }
         case Key::Home:
         case Key::End:
             m_buffer.set_caret(k.key == Key::Home ? 0 : m_buffer.length(), shift);

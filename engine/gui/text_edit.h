@@ -46,6 +46,8 @@ private:
     const TextLayout& layout() const;
     Rect2 inner_rect() const;
     Vec2 caret_position(const TextLayout& l, std::size_t byte) const;
+    // The character index nearest a point in the text's own coordinates.
+    std::size_t index_at(Vec2 point) const;
     void edited();
     bool handle_key(const KeyEvent& k);
 

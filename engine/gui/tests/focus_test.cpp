@@ -2,6 +2,7 @@
 
 #include "engine/gui/button.h"
 #include "engine/gui/line_edit.h"
+#include "engine/gui/text_edit.h"
 #include "engine/gui/tests/gui_fixture.h"
 
 namespace vaq::engine {
@@ -135,6 +136,26 @@ TEST_F(Focus, TextInputAreaFollowsTheFocusedField) {
     EXPECT_EQ(*gui.text_input_area(), Rect2(10, 20, 200, 40));
     b.grab_focus();
     EXPECT_FALSE(gui.text_input_area());
+}
+
+TEST_F(Focus, TextEditEnterInsertsOrSubmitsAndCaretMovesByLine) {
+    auto& box = tree.root().add<TextEdit>();
+    box.set_rect({0, 0, 300, 200});
+    std::vector<std::string> sent;
+    box.text_submitted.connect([&](const std::string& t) { sent.push_back(t); });
+    box.grab_focus();
+    type("第一行");
+    key(Key::Enter);
+    type("第二行");
+    EXPECT_EQ(box.text(), "第一行\n第二行");
+    key(Key::Up);
+    type("X");
+    EXPECT_EQ(box.text(), "第一行X\n第二行");  // the caret kept its column on the line above
+    box.set_submit_on_enter(true);
+    key(Key::KeypadEnter);
+    key(Key::Enter, {.shift = true});
+    EXPECT_EQ(sent, std::vector<std::string>{"第一行X\n第二行"});
+    EXPECT_EQ(box.line_count(), 3);
 }
 
 TEST_F(Focus, ReadOnlyFieldIgnoresTyping) {
