@@ -100,6 +100,35 @@ void BM_FoilCardsFrameGl(benchmark::State& state) {
 }
 BENCHMARK(BM_FoilCardsFrameGl)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// A text-heavy page: 300 wrapped labels (about 9,000 glyphs) painted and drawn per frame.
+void BM_LabelsFrameGl(benchmark::State& state) {
+    if (!gl().renderer) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    TextOptions o;
+    o.size = 17;
+    o.width = 240;
+    o.wrap = TextWrap::Smart;
+    std::vector<TextLayoutRef> labels;
+    for (int i = 0; i < 300; ++i)
+        labels.push_back(layout_text("第 " + std::to_string(i) + " 张记忆卡：集齐一整套即可收录进卡册，获得 20 记忆碎片。",
+                                     Font::default_font(), o));
+    auto target = Texture::render_target(static_cast<int>(TARGET.x), static_cast<int>(TARGET.y));
+    DrawList list;
+    for (auto _ : state) {
+        list.clear();
+        Painter p(list, TARGET);
+        for (int i = 0; i < 300; ++i)
+            draw_text(p, *labels[static_cast<std::size_t>(i)], {5.0f + (i % 5) * 255.0f, 2.0f + (i / 5) * 12.0f},
+                      Color::black());
+        gl().renderer->render(list, target, TARGET, Color::white());
+        gl().renderer->finish();
+    }
+    state.counters["glyph_quads"] = static_cast<double>(list.vertices().size() / 4);
+}
+BENCHMARK(BM_LabelsFrameGl)->Unit(benchmark::kMillisecond);
+
 void BM_FoilCardsPaintOnly(benchmark::State& state) {
     Scene scene = make_scene();
     DrawList list;
