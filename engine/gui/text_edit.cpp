@@ -89,6 +89,14 @@ std::size_t TextEdit::index_at(Vec2 point) const {
 
 void TextEdit::edited() {
     m_layout.reset();
+    // Keep the caret's line in view as the text grows or shrinks.
+    const TextLayout& l = layout();
+    const float h = l.line_height > 0 ? l.line_height : TextShaper::line_height(theme_font(), theme_font_size());
+    const float y = caret_position(l, m_buffer.byte_at(m_buffer.caret())).y;
+    const float room = inner_rect().size.y;
+    if (y + h - m_scroll_y > room) m_scroll_y = y + h - room;
+    if (y < m_scroll_y) m_scroll_y = y;
+    m_scroll_y = std::clamp(m_scroll_y, 0.0f, std::max(0.0f, l.size.y - room));
     text_changed.emit(m_buffer.text());
 }
 

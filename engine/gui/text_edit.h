@@ -30,6 +30,7 @@ public:
     void select_all() { m_buffer.select_all(); }
     const std::string& ime_text() const { return m_ime; }
     int line_count() const;
+    float scroll_offset() const { return m_scroll_y; }
 
     Signal<const std::string&> text_changed;
     Signal<const std::string&> text_submitted;

@@ -156,6 +156,11 @@ TEST_F(Focus, TextEditEnterInsertsOrSubmitsAndCaretMovesByLine) {
     key(Key::Enter, {.shift = true});
     EXPECT_EQ(sent, std::vector<std::string>{"第一行X\n第二行"});
     EXPECT_EQ(box.line_count(), 3);
+    box.set_size({300, 40});  // room for about one line: typing keeps the caret in view
+    box.set_submit_on_enter(false);
+    key(Key::End);
+    for (int i = 0; i < 6; ++i) key(Key::Enter);
+    EXPECT_GT(box.scroll_offset(), 0.0f);
 }
 
 TEST_F(Focus, ReadOnlyFieldIgnoresTyping) {
