@@ -136,6 +136,8 @@ void shape_run(std::string_view text, const std::vector<Char>& chars, std::size_
 ShapedParagraph shape_paragraph(std::string_view text, std::size_t start, std::size_t end,
                                 const Font& font, float size, const std::string& language) {
     ShapedParagraph out;
+    out.byte_start = start;
+    out.byte_end = std::max(start, end);
     if (start >= end || !font.valid()) return out;
     const std::vector<Char> chars = itemize(text, start, end, font);
     const hb_language_t lang = hb_language_from_string(language.c_str(), -1);

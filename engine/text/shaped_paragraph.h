@@ -34,6 +34,8 @@ struct ShapedParagraph {
     std::vector<Cluster> clusters;   // logical order
     std::vector<ClusterGlyph> glyphs;
     std::vector<std::uint16_t> faces_used;
+    std::size_t byte_start = 0;  // the paragraph's place in the text, also when it is empty
+    std::size_t byte_end = 0;
 };
 
 // Shapes text[start, end) (one paragraph without its line feed) at the given size. Byte offsets

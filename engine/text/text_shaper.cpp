@@ -145,7 +145,7 @@ void emit_line(const LineSpan& span, const Ellipsis* ellipsis, bool hang_spaces,
             // The ellipsis stands for the cut-off rest, so it points at the end of the line.
             const std::size_t byte = &owner == span.para ? c.byte_start
                                      : span.last > span.first ? span.para->clusters[span.last - 1].byte_end
-                                                              : 0;
+                                                              : span.para->byte_start;
             pg.cluster = static_cast<std::uint32_t>(byte);
             pg.advance = g == 0 ? c.advance : 0.0f;
             line.glyphs.push_back(pg);
@@ -153,7 +153,8 @@ void emit_line(const LineSpan& span, const Ellipsis* ellipsis, bool hang_spaces,
         x += c.advance;
     }
     line.width = x;
-    line.byte_start = span.para->clusters.empty() ? 0 : span.para->clusters[span.first].byte_start;
+    line.byte_start = span.first < span.para->clusters.size() ? span.para->clusters[span.first].byte_start
+                                                              : span.para->byte_start;
     line.byte_end = span.last > span.first ? span.para->clusters[span.last - 1].byte_end : line.byte_start;
     line.ellipsized = ellipsis != nullptr;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "engine/text/font.h"
@@ -147,6 +148,14 @@ TEST_F(TextShaperTest, CaretPositionsAndHitTestsFollowTheClusters) {
     EXPECT_EQ(byte_at(*l, {200, 5}), 6u);
     EXPECT_EQ(byte_at(*l, {25, second.position.y + 5}), 9u);
     EXPECT_EQ(byte_at(*l, {200, 500}), 12u);
+
+    // An empty line between two line feeds keeps its own place in the text.
+    const TextLayoutRef gap = shaper.layout("a\n\nb", cjk(), TextOptions{});
+    ASSERT_EQ(gap->lines.size(), 3u);
+    EXPECT_EQ(gap->lines[1].byte_start, 2u);
+    EXPECT_EQ(caret_at(*gap, 2).line, 1);
+    EXPECT_EQ(caret_at(*gap, 3).line, 2);
+    EXPECT_EQ(byte_at(*gap, {50, gap->lines[1].baseline}), 2u);
 }
 
 TEST_F(TextShaperTest, SmartWrapCutsAWordThatAloneIsTooWide) {
@@ -264,6 +273,39 @@ TEST_F(TextShaperTest, RightAlignedTextIsDrawnWhereOnlyItsLineShows) {
     EXPECT_EQ(list.records()[0].kind, DrawKind::Glyphs);
     EXPECT_EQ(list.records()[0].text, "记忆");
     EXPECT_GT(list.records()[0].bounds.position.x, 255.0f);
+}
+
+// Chat messages come from other players: any bytes at all must lay out without harm.
+TEST_F(TextShaperTest, ArbitraryBytesLayOutWithLinesInsideTheText) {
+    if (!std::filesystem::exists(EMOJI_FONT)) GTEST_SKIP() << "Noto Color Emoji is not installed";
+    const Font chain = cjk().with_fallbacks(Font::from_file(EMOJI_FONT));
+    std::mt19937 rng(20261231);
+    const std::string pieces[] = {"记", "a", " ", "\n", "\u2060", "\u00A0", "\U0001F600", "\u200D",
+                                  "\xE2\x80", "\xFF", "\x80", "\u0627\u0644", "\u0E01\u0E34", "\r"};
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        const int n = static_cast<int>(rng() % 40);
+        for (int i = 0; i < n; ++i) text += pieces[rng() % std::size(pieces)];
+        TextOptions o;
+        o.size = 10.0f + static_cast<float>(rng() % 30);
+        o.width = static_cast<float>(rng() % 120) - 10.0f;
+        o.wrap = static_cast<TextWrap>(rng() % 4);
+        o.overrun = static_cast<TextOverrun>(rng() % 2);
+        o.max_lines = static_cast<int>(rng() % 3);
+        const TextLayoutRef l = shaper.layout(text, chain, o);
+        ASSERT_FALSE(l->lines.empty());
+        std::size_t previous = 0;
+        for (const TextLine& line : l->lines) {
+            EXPECT_LE(line.byte_start, line.byte_end);
+            EXPECT_LE(line.byte_end, text.size());
+            EXPECT_GE(line.byte_start, previous);
+            previous = line.byte_start;
+            for (const PositionedGlyph& g : line.glyphs) EXPECT_LE(g.cluster, text.size());
+        }
+        const CaretPosition c = caret_at(*l, text.size());
+        EXPECT_GE(c.line, 0);
+        EXPECT_LE(byte_at(*l, {1000, 1000}), text.size());
+    }
 }
 
 TEST(SystemFonts, FindsAFamilyOnlyByItsExactName) {
