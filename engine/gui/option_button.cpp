@@ -87,7 +87,10 @@ void OptionButton::show_popup() {
     menu->add_theme_font_size_override("font_size", theme_font_size());
     menu->set_items(m_items);
     const Rect2 r = global_rect();
-    menu->popup_at({r.position.x, r.end().y}, r.size.x, m_selected);
+    // A page drawn at a scale gets its list at the same scale.
+    const Transform2D t = global_transform();
+    const float scale = Vec2(t.a, t.b).length();
+    menu->popup_at({r.position.x, r.end().y}, r.size.x, m_selected, scale);
 }
 
 void OptionButton::draw(Painter& painter) {

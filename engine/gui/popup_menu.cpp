@@ -40,18 +40,20 @@ float PopupMenu::total_height() const {
     return item_height() * static_cast<float>(m_items.size()) + margins;
 }
 
-void PopupMenu::popup_at(Vec2 window_point, float min_width, int highlighted) {
+void PopupMenu::popup_at(Vec2 window_point, float min_width, int highlighted, float scale) {
     GuiRoot* g = gui();
     if (!g) return;
+    scale = scale > 0.0f ? scale : 1.0f;
     const Vec2 window = g->tree().window_size();
-    m_max_height = window.y;
+    m_max_height = window.y / scale;
     update_minimum_size();
     Vec2 s = combined_minimum_size();
-    s.x = std::max(s.x, min_width);
-    s.y = std::min(s.y, window.y);
+    s.x = std::max(s.x, min_width / scale);
+    const Vec2 shown = s * scale;
     Vec2 p = window_point;
-    if (p.y + s.y > window.y) p.y = std::max(0.0f, window.y - s.y);
-    if (p.x + s.x > window.x) p.x = std::max(0.0f, window.x - s.x);
+    if (p.y + shown.y > window.y) p.y = std::max(0.0f, window.y - shown.y);
+    if (p.x + shown.x > window.x) p.x = std::max(0.0f, window.x - shown.x);
+    set_scale({scale, scale});
     set_position(p);
     set_size(s);
     m_scroll = 0.0f;

@@ -26,8 +26,9 @@ public:
     void set_items(std::vector<MenuItem> items);
     const std::vector<MenuItem>& items() const { return m_items; }
     // Shows the list with its top-left corner at a window point (moved to stay inside the
-    // window) and at least min_width wide; highlighted marks the current choice.
-    void popup_at(Vec2 window_point, float min_width, int highlighted = -1);
+    // window) and at least min_width (window pixels) wide; highlighted marks the current
+    // choice; scale matches the list to a scaled page's drawing.
+    void popup_at(Vec2 window_point, float min_width, int highlighted = -1, float scale = 1.0f);
     void close();
     bool is_open() const { return m_open; }
     int hovered_index() const { return m_hover; }

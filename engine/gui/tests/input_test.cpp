@@ -215,6 +215,27 @@ TEST_F(Input, PopupClosesOnAPressOutsideAndSwallowsIt) {
     EXPECT_EQ(emitted, 1);
 }
 
+TEST_F(Input, DropDownOnAScaledPageOpensAtTheSameScale) {
+    auto& canvas = tree.root().add<Control>();
+    canvas.set_scale({0.5f, 0.5f});
+    auto& option = canvas.add<OptionButton>();
+    option.set_rect({100, 100, 300, 60});
+    option.add_item("甲");
+    option.add_item("乙");
+    frame();
+    click({60, 60});  // the option's middle on screen: (100 + 150, 100 + 30) × 0.5
+    frame();
+    ASSERT_TRUE(option.is_popup_open());
+    PopupMenu* menu = option.popup();
+    EXPECT_EQ(menu->scale(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(menu->position(), Vec2(50, 80));
+    EXPECT_NEAR(menu->global_rect().size.x, 150.0f, 0.01f);
+    int chosen = -1;
+    option.item_selected.connect([&](int i) { chosen = i; });
+    click(menu->item_rect(1).center());
+    EXPECT_EQ(chosen, 1);
+}
+
 TEST_F(Input, TwoTouchesMakeAPinch) {
     auto& target = tree.root().add<Control>();
     target.set_rect({0, 0, 800, 600});
