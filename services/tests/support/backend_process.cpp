@@ -100,10 +100,19 @@ bool backend_process::publish_fixture_release() const {
 
 bool backend_process::start() {
   if (!available()) return false;
-  pid_ = spawn({"serve", "--data", data_.path(), "--listen", "127.0.0.1:" + std::to_string(port_),
-                "--public-url", url()});
-  if (pid_ < 0) return false;
-  for (int attempt = 0; attempt < 500; ++attempt) {
+  // Another program may take the free port between the probe and the bind: try a new one.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (attempt > 0) port_ = free_port();
+    pid_ = spawn({"serve", "--data", data_.path(), "--listen", "127.0.0.1:" + std::to_string(port_),
+                  "--public-url", url()});
+    if (pid_ < 0) return false;
+    if (wait_until_serving()) return true;
+  }
+  return false;
+}
+
+bool backend_process::wait_until_serving() {
+  for (int poll = 0; poll < 500; ++poll) {
     if (accepts_connections(port_)) return true;
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -112,6 +121,7 @@ bool backend_process::start() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  stop();
   return false;
 }
 

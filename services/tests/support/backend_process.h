@@ -35,6 +35,8 @@ class backend_process {
   const std::string& data_dir() const { return data_.path(); }
 
  private:
+  bool wait_until_serving();
+
   temp_folder data_;
   int port_ = 0;
   int pid_ = -1;
