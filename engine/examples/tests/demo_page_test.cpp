@@ -79,20 +79,24 @@ TEST(DemoPage, MatchesTheGoldenPicture) {
     ASSERT_TRUE(golden.ok()) << golden.error;
     ASSERT_EQ(golden.value.width(), shot.width);
     ASSERT_EQ(golden.value.height(), shot.height);
-    // Rasterisers differ in the last bit of edges; count clearly different pixels only.
+    // Rasterisers may differ in the last bits of edges; count clearly different pixels only.
     long differing = 0;
+    double total = 0.0;
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x) {
             const Rgba g = golden.value.pixel(x, y);
             const std::uint8_t* p = shot.row(y) + x * 4;
             const int diff = std::max({std::abs(p[0] - g.r), std::abs(p[1] - g.g), std::abs(p[2] - g.b)});
-            if (diff > 40) ++differing;
+            if (diff > 16) ++differing;
+            total += diff;
         }
-    const long allowed = static_cast<long>(shot.width) * shot.height / 200;  // 0.5 %
+    const long pixels = static_cast<long>(shot.width) * shot.height;
+    const long allowed = pixels / 500;  // 0.2 %
     if (differing > allowed) {
         shot.save_png("demo_page_actual.png");  // beside the test, for a look
     }
     EXPECT_LE(differing, allowed);
+    EXPECT_LT(total / static_cast<double>(pixels), 1.0);  // mean difference per pixel
 }
 
 TEST(SubViewport, RendersItsChildrenOncePerRefresh) {
