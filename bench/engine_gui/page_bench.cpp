@@ -100,6 +100,32 @@ void BM_PageDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_PageDraw)->Unit(benchmark::kMillisecond);
 
+// A frame of a page that did not change: input, tasks, processing, layout check, painting.
+void BM_IdleFrame(benchmark::State& state) {
+    Page page;
+    page.gui.set_renderer(&page.renderer);
+    build_page(page.tree.root());
+    page.tree.frame();
+    for (auto _ : state) {
+        page.clock.advance_ms(16);
+        page.tree.frame();
+    }
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMillisecond);
+
+// The pointer moving over the page: a hit test and hover bookkeeping per event.
+void BM_PointerMotion(benchmark::State& state) {
+    Page page;
+    build_page(page.tree.root());
+    page.gui.layout();
+    float y = 0.0f;
+    for (auto _ : state) {
+        y = y > 700.0f ? 0.0f : y + 7.0f;
+        page.tree.dispatch_input(MouseMotionEvent{{640.0f, y}, {0.0f, 7.0f}, 0});
+    }
+}
+BENCHMARK(BM_PointerMotion)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
