@@ -352,6 +352,21 @@ auto cascade(const Control& c, Probe probe) -> decltype(probe(*Theme::default_th
 
 }  // namespace
 
+void Control::set_theme(ThemeRef theme) {
+    m_theme = std::move(theme);
+    propagate_theme_changed();
+}
+
+void Control::propagate_theme_changed() {
+    walk([](Node& n) {
+        if (Control* c = as_control(&n)) {
+            c->on_theme_changed();
+            c->invalidate_minimum();
+        }
+        return true;
+    });
+}
+
 void Control::add_theme_color_override(const std::string& name, Color c) {
     set_override(m_color_overrides, name, c);
 }

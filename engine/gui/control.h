@@ -141,7 +141,10 @@ public:
 
     // --- Theme ---
     const ThemeRef& theme() const { return m_theme; }
-    void set_theme(ThemeRef theme) { m_theme = std::move(theme); }
+    // Text and sizes of the whole subtree follow the new theme.
+    void set_theme(ThemeRef theme);
+    // Re-reads theme values in this control and its descendants (after a theme was edited).
+    void propagate_theme_changed();
     // Type used for lookups; defaults to type_name().
     std::string_view theme_type() const;
     void set_theme_type_variation(std::string type) { m_theme_type = std::move(type); }

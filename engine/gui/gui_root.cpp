@@ -45,6 +45,18 @@ GuiRoot::~GuiRoot() {
     if (m_tree.gui() == this) m_tree.set_gui(nullptr);
 }
 
+void GuiRoot::set_theme(ThemeRef theme) {
+    m_theme = std::move(theme);
+    for (const auto& child : m_tree.root().children())
+        child->walk([](Node& n) {
+            if (Control* c = as_control(&n)) {
+                c->propagate_theme_changed();
+                return false;  // that call covered the subtree
+            }
+            return true;
+        });
+}
+
 // --- Layers ---
 
 std::vector<GuiRoot::Layer> GuiRoot::layers() const {

@@ -29,7 +29,7 @@ public:
 
     // --- Theme: the tree's theme, under every page theme ---
     const ThemeRef& theme() const { return m_theme; }
-    void set_theme(ThemeRef theme) { m_theme = std::move(theme); }
+    void set_theme(ThemeRef theme);
 
     // --- Layers ---
     struct Layer {

@@ -61,6 +61,17 @@ TEST_F(Controls, ThemeCascadeFromOverrideToPageToTreeToDefault) {
     EXPECT_EQ(outside.theme_color("font_color"), Color::rgba8(0x30, 0x31, 0x2f));
 }
 
+TEST_F(Controls, ANewThemeResizesText) {
+    auto& label = tree.root().add<Label>("车票");
+    const float small = label.combined_minimum_size().y;
+    auto big = Theme::make();
+    big->set_default_font_size(48);
+    gui.set_theme(big);
+    EXPECT_GT(label.combined_minimum_size().y, small * 2);
+    gui.layout();
+    EXPECT_GE(label.size().y, label.combined_minimum_size().y);
+}
+
 TEST_F(Controls, CheckBoxAndSwitchToggleAndSetFromCodeQuietly) {
     auto& check = tree.root().add<CheckBox>("自动登录");
     check.set_rect({0, 0, 200, 30});
