@@ -276,3 +276,38 @@ TEST_F(Input, ViewFreedFromItsOwnButtonHandler) {
 
 }  // namespace
 }  // namespace vaq::engine
+
+#include "engine/gui/confirmation_dialog.h"
+
+namespace vaq::engine {
+namespace {
+
+TEST_F(Input, ConfirmationDialogIsModalAndAnswersOnce) {
+    int below = 0;
+    button_at(tree.root(), {0, 0, 800, 600}, &below);
+    auto& dialog = tree.root().add<ConfirmationDialog>();
+    dialog.set_title("确认操作");
+    dialog.set_ok_button_text("确认");
+    dialog.set_cancel_button_text("取消");
+    int confirmed = 0, canceled = 0;
+    dialog.confirmed.connect([&] { ++confirmed; });
+    dialog.canceled.connect([&] { ++canceled; });
+    dialog.popup_centered({440, 200});
+    frame();
+    EXPECT_EQ(dialog.panel().rect(), Rect2(180, 200, 440, 200));
+    click({5, 5});  // the shade holds it back
+    EXPECT_EQ(below, 0);
+    key(Key::Escape);
+    EXPECT_EQ(canceled, 1);
+    EXPECT_FALSE(dialog.is_open());
+    dialog.popup_centered({440, 200});
+    frame();
+    key(Key::Enter);  // OK has the focus
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_FALSE(dialog.is_open());
+    key(Key::Escape);  // closed dialogs ignore it
+    EXPECT_EQ(canceled, 1);
+}
+
+}  // namespace
+}  // namespace vaq::engine
