@@ -1,4 +1,7 @@
 // vaq-server: serve | publish <release dir> | release <manifest fields>
+#include <pthread.h>
+#include <signal.h>
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -87,11 +90,20 @@ int serve(const Args& a)
     if (a.options.count("listen")) settings->listen = a.options.at("listen");
     if (a.options.count("public-url")) settings->public_url = a.options.at("public-url");
     while (!settings->public_url.empty() && settings->public_url.back() == '/') settings->public_url.pop_back();
+    // Blocked before any thread starts, so every thread inherits the mask and a signal that
+    // arrives as soon as the first request is answered is still a graceful stop.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
     SystemClock clock;
     ServerApp app(*settings, clock);
     if (auto e = app.start(); !e.empty()) return fail(e);
     std::fprintf(stderr, "vaq-server listening on %s (data %s)\n", settings->listen.c_str(), settings->data_dir.c_str());
-    app.run_until_signal();
+    int received = 0;
+    sigwait(&stop_signals, &received);
+    app.stop();
     std::fprintf(stderr, "vaq-server stopped\n");
     return 0;
 }

@@ -27,7 +27,6 @@ public:
     std::string start();  // migrates the store and starts listening; empty on success
     unsigned short port() const { return http_->port(); }
     void stop() { http_->stop(); }
-    void run_until_signal() { http_->run_until_signal(); }
 
     Database& db() { return db_; }
     RealtimeHub& hub() { return hub_; }

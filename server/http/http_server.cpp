@@ -2,7 +2,6 @@
 
 #include "server/http/http_server.h"
 
-#include <boost/asio/signal_set.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -400,15 +399,6 @@ void HttpServer::stop()
     for (auto& t : impl_->threads)
         if (t.joinable()) t.join();
     impl_->threads.clear();
-}
-
-void HttpServer::run_until_signal()
-{
-    asio::io_context sig_ctx;
-    asio::signal_set signals(sig_ctx, SIGINT, SIGTERM);
-    signals.async_wait([](beast::error_code, int) {});
-    sig_ctx.run();
-    stop();
 }
 
 bool split_listen_address(const std::string& text, std::string& host, unsigned short& port)

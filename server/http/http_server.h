@@ -30,8 +30,6 @@ public:
     unsigned short port() const;
     // Stops accepting, closes websockets, lets running requests finish, joins the threads.
     void stop();
-    // Blocks until SIGINT or SIGTERM arrives (or stop() is called), then stops.
-    void run_until_signal();
 
     struct Impl;
 
