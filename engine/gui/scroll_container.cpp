@@ -118,6 +118,39 @@ void ScrollContainer::draw_over(Painter& painter) {
     if (const StyleBoxRef box = theme_stylebox("bar")) box->draw(painter, bar, draw_tint());
 }
 
+void ScrollContainer::track_velocity(float moved) {
+    if (!tree()) return;
+    const std::int64_t now = tree()->clock().monotonic_ms();
+    if (m_last_motion_ms >= 0 && now > m_last_motion_ms) {
+        const float v = moved * 1000.0f / static_cast<float>(now - m_last_motion_ms);
+        m_velocity = m_velocity * 0.3f + v * 0.7f;
+    }
+    m_last_motion_ms = now;
+}
+
+void ScrollContainer::start_fling() {
+    constexpr float MIN_FLING = 200.0f;
+    if (std::abs(m_velocity) < MIN_FLING || !tree()) return;
+    // The last motion must be recent: a drag that stopped before the release does not glide.
+    if (tree()->clock().monotonic_ms() - m_last_motion_ms > 100) return;
+    m_fling_velocity = m_velocity;
+    set_process_callback([this](double dt) { fling_step(dt); });
+}
+
+void ScrollContainer::stop_fling() {
+    m_fling_velocity = 0.0f;
+    set_process_callback(nullptr);
+}
+
+void ScrollContainer::fling_step(double dt) {
+    constexpr float DECAY = 4.0f;  // per second
+    const Vec2 before = m_scroll;
+    const float step = m_fling_velocity * static_cast<float>(dt);
+    scroll_to(m_vertical ? m_scroll - Vec2(0, step) : m_scroll - Vec2(step, 0));
+    m_fling_velocity *= std::exp(-DECAY * static_cast<float>(dt));
+    if (std::abs(m_fling_velocity) < 20.0f || (dt > 0 && m_scroll == before)) stop_fling();
+}
+
 void ScrollContainer::cancel_press() {
     m_pressed = false;
     m_dragging = false;
@@ -139,8 +172,11 @@ void ScrollContainer::on_gui_input(GuiEvent& ge) {
     if (auto* b = std::get_if<MouseButtonEvent>(&ge.event)) {
         if (b->button != MouseButton::Left) return;
         if (b->pressed) {
+            stop_fling();
             m_pressed = true;
             m_dragging = false;
+            m_velocity = 0.0f;
+            m_last_motion_ms = -1;
             m_press_at = b->position;
             m_scroll_at_press = m_scroll;
             const Rect2 bar = bar_rect();
@@ -150,6 +186,7 @@ void ScrollContainer::on_gui_input(GuiEvent& ge) {
                 ge.accepted = true;
             }
         } else {
+            if (m_dragging) start_fling();
             m_pressed = false;
             m_dragging = false;
             m_bar_drag = false;
@@ -171,11 +208,13 @@ void ScrollContainer::on_gui_input(GuiEvent& ge) {
             if (moved.length() < m_deadzone || along <= 0.0f) return;
             // Past the dead zone the drag belongs to the scroll area alone.
             m_dragging = true;
+            m_last_motion_ms = tree() ? tree()->clock().monotonic_ms() : -1;
             if (GuiRoot* g = gui()) g->input().capture_pointer(*this);
             m_press_at = m->position;
             m_scroll_at_press = m_scroll;
         }
         scroll_to(m_scroll_at_press - (m->position - m_press_at));
+        track_velocity(m_vertical ? m->relative.y : m->relative.x);
         ge.accepted = true;
     }
 }

@@ -4,6 +4,8 @@
 // zone becomes a scroll: the area takes the pointer and the control under the press forgets
 // it (a button does not fire). Offsets are clamped to the content.
 
+#include <cstdint>
+
 #include "engine/gui/container.h"
 
 namespace vaq::engine {
@@ -35,6 +37,9 @@ public:
     float wheel_step() const { return m_wheel_step; }
     void set_wheel_step(float s) { m_wheel_step = s; }
     bool is_dragging() const { return m_dragging; }
+    // After a quick drag the content glides on and slows down (as on phones).
+    bool is_flinging() const { return m_fling_velocity != 0.0f; }
+    void stop_fling();
 
     // Scrolls so the control (a descendant) shows, after this frame's layout.
     void ensure_control_visible(Control& control);
@@ -71,6 +76,13 @@ private:
     Vec2 m_press_at;
     Vec2 m_scroll_at_press;
     ConnectionId m_focus_connection = 0;
+    // Fling state: the drag's speed (units per second along the scroll axis).
+    float m_velocity = 0.0f;
+    float m_fling_velocity = 0.0f;
+    std::int64_t m_last_motion_ms = -1;
+    void track_velocity(float moved);
+    void start_fling();
+    void fling_step(double dt);
 };
 
 }  // namespace vaq::engine

@@ -155,6 +155,39 @@ TEST_F(Input, DragPastTheDeadZoneScrollsAndCancelsTheButton) {
     EXPECT_EQ(scroll.scroll_vertical(), 45);
 }
 
+TEST_F(Input, AQuickDragGlidesOnAndSlowsDown) {
+    auto& scroll = tree.root().add<ScrollContainer>();
+    scroll.set_rect({0, 0, 200, 200});
+    scroll.set_drag_to_scroll(true);
+    auto& list = scroll.add<VBoxContainer>();
+    auto& content = list.add<Control>();
+    content.set_custom_minimum_size({100, 5000});
+    content.set_mouse_filter(MouseFilter::Pass);
+    frame();
+    press({100, 180});
+    for (int i = 1; i <= 5; ++i) {
+        clock.advance_ms(16);
+        move({100, 180.0f - 20.0f * i}, {0, -20});  // 1250 units a second
+    }
+    release({100, 80});
+    EXPECT_EQ(scroll.scroll_vertical(), 80);  // the first step only started the drag
+    ASSERT_TRUE(scroll.is_flinging());
+    float last = scroll.scroll_vertical();
+    float last_step = 1e9f;
+    for (int i = 0; i < 20; ++i) {
+        clock.advance_ms(16);
+        frame();
+        const float step = scroll.scroll_vertical() - last;
+        EXPECT_GT(step, 0.0f);
+        EXPECT_LE(step, last_step);
+        last_step = step;
+        last = scroll.scroll_vertical();
+    }
+    press({100, 100});  // a touch stops the glide
+    EXPECT_FALSE(scroll.is_flinging());
+    release({100, 100});
+}
+
 TEST_F(Input, DraggingTheBarScrollsWithoutDragToScroll) {
     auto& scroll = tree.root().add<ScrollContainer>();
     scroll.set_rect({0, 0, 200, 200});
