@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gui/gui_root.h"
 #include "engine/text/text_painter.h"
 #include "engine/text/text_shaper.h"
 
@@ -191,6 +192,19 @@ bool TextEdit::handle_key(const KeyEvent& k) {
                 return true;
             }
             return false;
+        case Key::C:
+        case Key::X:
+        case Key::V: {
+            GuiRoot* g = gui();
+            if (!k.modifiers.ctrl || !g) return false;
+            if (k.key == Key::V) {
+                if (m_editable && m_buffer.insert(g->clipboard_text())) edited();
+            } else if (m_buffer.has_selection()) {
+                g->set_clipboard_text(m_buffer.selected_text());
+                if (k.key == Key::X && m_editable && m_buffer.delete_selection()) edited();
+            }
+            return true;
+        }
         default: return false;
     }
 }

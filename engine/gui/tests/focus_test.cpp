@@ -156,6 +156,10 @@ TEST_F(Focus, TextEditEnterInsertsOrSubmitsAndCaretMovesByLine) {
     key(Key::Enter, {.shift = true});
     EXPECT_EQ(sent, std::vector<std::string>{"第一行X\n第二行"});
     EXPECT_EQ(box.line_count(), 3);
+    gui.set_clipboard_text("贴");
+    key(Key::End);
+    key(Key::V, {.ctrl = true});
+    EXPECT_EQ(box.text().substr(box.text().size() - 3), "贴");
     box.set_size({300, 40});  // room for about one line: typing keeps the caret in view
     box.set_submit_on_enter(false);
     key(Key::End);
