@@ -50,9 +50,11 @@ public:
         for (curl_slist* h = headers_; h; h = h->next) auth_ = curl_slist_append(auth_, h->data);
         auth_ = curl_slist_append(auth_, ("Authorization: Bearer " + t).c_str());
     }
-    long post(const std::string& path, const std::string& body, Json* out = nullptr)
+    long post(const std::string& path, const std::string& body, Json* out = nullptr, std::string* raw = nullptr)
     {
-        std::string reply;
+        std::string local;
+        std::string& reply = raw ? *raw : local;
+        reply.clear();
         curl_easy_setopt(curl_, CURLOPT_URL, (base_ + path).c_str());
         curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, auth_ ? auth_ : headers_);
@@ -107,9 +109,12 @@ void run_client(const std::string& base, const std::string& key, int n, Clock_::
     auto change = [&](const char* action, Json args) {
         Json body = {{"p_action", action}, {"p_args", args}, {"p_request", crypto::uuid_v4()},
                      {"p_expected", revision}, {"p_content", content}};
-        Json r;
-        long s = c.post("/rest/v1/rpc/vaq_game", body.dump(), &r);
-        if (s == 200) revision = r["revision"];
+        // Only the revision is read back: the clients share the machine with the server, so
+        // they shouldn't spend its time parsing whole records.
+        std::string raw;
+        long s = c.post("/rest/v1/rpc/vaq_game", body.dump(), nullptr, &raw);
+        std::size_t at = raw.find("\"revision\":");
+        if (s == 200 && at != std::string::npos) revision = std::atoll(raw.c_str() + at + 11);
         return s;
     };
     change("claim", Json::object());
@@ -133,7 +138,8 @@ void BM_Load(benchmark::State& state)
     Settings s = opened.settings;
     s.listen = "127.0.0.1:0";
     s.public_url.clear();
-    s.threads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency() / 2));
+    const char* t_env = std::getenv("VAQ_BENCH_THREADS");
+    s.threads = t_env ? std::atoi(t_env) : static_cast<int>(std::max(2u, std::thread::hardware_concurrency() / 2));
     s.argon2_opslimit = 1;
     s.argon2_memlimit = 8192;
     s.auth_rate_limit = 1000000;
