@@ -256,6 +256,29 @@ private:
         parser_->body_limit(server_->options.max_body_bytes);
         stream_.expires_after(std::chrono::milliseconds(server_->options.request_timeout_ms));
         busy_ = false;
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_header(ec); });
+    }
+
+    void on_header(beast::error_code ec)
+    {
+        if (ec) return on_read(ec);
+        auto& req = parser_->get();
+        if (websocket::is_upgrade(req)) return on_read(ec);
+        if (beast::iequals(req[http::field::expect], "100-continue")) {
+            // Answered at once, or clients wait a second before sending a large body.
+            static const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
+            asio::async_write(stream_, asio::buffer(interim), [self = shared_from_this()](beast::error_code e, std::size_t) {
+                if (e) return self->do_close();
+                self->read_body();
+            });
+            return;
+        }
+        read_body();
+    }
+
+    void read_body()
+    {
         http::async_read(stream_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_read(ec); });
     }

@@ -131,5 +131,26 @@ TEST(GatewayLimits, HugeBodiesAndSlowClientsAreCutOff)
     EXPECT_EQ(http.rpc("vaq_game", {{"p_action", "sync"}}).status, 200);
 }
 
+TEST_F(GatewayTest, LargeBodiesAnnouncedWithExpectAreInvitedAtOnce)
+{
+    namespace net = boost::asio;
+    net::io_context ioc;
+    net::ip::tcp::socket sock(ioc);
+    sock.connect({net::ip::make_address("127.0.0.1"), server.port()});
+    std::string body = "{\"p_platform\":\"android\"}";
+    std::string head = "POST /rest/v1/rpc/vaq_client_update HTTP/1.1\r\nHost: x\r\napikey: " +
+                       server.settings().publishable_key + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                       std::to_string(body.size()) + "\r\nExpect: 100-continue\r\n\r\n";
+    net::write(sock, net::buffer(head));
+    std::string got;
+    net::read_until(sock, net::dynamic_buffer(got), "\r\n\r\n");
+    EXPECT_EQ(got.rfind("HTTP/1.1 100 Continue\r\n", 0), 0u) << got;
+    net::write(sock, net::buffer(body));
+    std::string reply;
+    boost::system::error_code ec;
+    net::read_until(sock, net::dynamic_buffer(reply), "{}", ec);
+    EXPECT_NE(reply.find("200 OK"), std::string::npos) << reply;
+}
+
 }  // namespace
 }  // namespace vaq::server::testing
