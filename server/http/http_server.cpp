@@ -232,6 +232,9 @@ public:
         beast::error_code ec;
         auto ep = stream_.socket().remote_endpoint(ec);
         if (!ec) remote_ = ep.address().to_string();
+        // Beast reads at most the buffer's free capacity at a time: a small buffer would take a
+        // large body in thousands of tiny reads, each a trip through the thread pool.
+        buffer_.reserve(32 * 1024);
     }
 
     void run()
