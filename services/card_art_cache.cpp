@@ -1,0 +1,212 @@
+// Sections: the one instance · addresses and checks · lists and requests · fetching · memory.
+#include "services/card_art_cache.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "engine/core/scene_tree.h"
+#include "engine/image/image_codec.h"
+#include "engine/io/crypto.h"
+#include "engine/io/files.h"
+#include "engine/io/paths.h"
+#include "services/connection_check.h"
+
+namespace vaq::services {
+
+using vaq::engine::Json;
+using vaq::engine::TextureRef;
+
+namespace {
+
+constexpr std::string_view BUCKET_PATH = "/storage/v1/object/public/card-art/";
+
+bool is_hex_digest(std::string_view text) {
+  return text.size() == 64 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// A whole number of bytes from 1 to MAX_BYTES, as a list entry gives it.
+std::int64_t listed_size(const Json& value) {
+  if (value.is_number_unsigned() || value.is_number_integer()) {
+    const auto size = value.get<std::int64_t>();
+    return size >= 1 && size <= card_art_cache::MAX_BYTES ? size : 0;
+  }
+  if (value.is_number_float()) {
+    const double size = value.get<double>();
+    if (size >= 1.0 && size <= static_cast<double>(card_art_cache::MAX_BYTES) && size == static_cast<std::int64_t>(size))
+      return static_cast<std::int64_t>(size);
+  }
+  return 0;
+}
+
+}  // namespace
+
+// --- The one instance ---
+
+card_art_cache::card_art_cache(vaq::engine::HttpClient& http, std::string data_dir)
+    : vaq::engine::Node("CardArtCache"), http_(http), data_dir_(std::move(data_dir)) {}
+
+card_art_cache* card_art_cache::service(vaq::engine::SceneTree& tree, vaq::engine::HttpClient* http) {
+  if (auto* found = dynamic_cast<card_art_cache*>(tree.root().find_child("CardArtCache", false))) return found;
+  if (!http) return nullptr;
+  return &tree.root().add<card_art_cache>(*http);
+}
+
+void card_art_cache::set_project_url(std::string url) { project_url_ = std::move(url); }
+
+std::string card_art_cache::public_prefix() const { return project_url_ + std::string(BUCKET_PATH); }
+
+std::string card_art_cache::art_dir() const {
+  return (data_dir_.empty() ? vaq::engine::Paths::data_dir() : data_dir_) + "/card_art";
+}
+
+std::string card_art_cache::disk_path(std::string_view digest) const {
+  return art_dir() + "/" + std::string(digest) + ".bin";
+}
+
+// --- Addresses and checks ---
+
+std::string card_art_cache::content_hash(std::string_view url) const {
+  if (project_url_.empty()) return {};
+  const std::string prefix = public_prefix();
+  if (!url.starts_with(prefix)) return {};
+  const std::string_view name = url.substr(prefix.size());
+  const auto dot = name.find('.');
+  if (name.find('/') != std::string_view::npos || dot == std::string_view::npos) return {};
+  const std::string_view extension = name.substr(dot + 1);
+  if (extension != "png" && extension != "jpg" && extension != "jpeg" && extension != "webp") return {};
+  if (!is_hex_digest(name.substr(0, dot))) return {};
+  return lower(name.substr(0, dot));
+}
+
+bool card_art_cache::verified(std::string_view url, std::string_view bytes, std::int64_t expected) const {
+  const auto length = static_cast<std::int64_t>(bytes.size());
+  if (bytes.empty() || length > MAX_BYTES) return false;
+  if (expected > 0 && length != expected) return false;
+  const std::string digest = content_hash(url);
+  return !digest.empty() && vaq::engine::Crypto::sha256_hex(bytes) == digest;
+}
+
+TextureRef card_art_cache::decode(std::string_view bytes) {
+  if (static_cast<std::int64_t>(bytes.size()) > MAX_BYTES) return nullptr;
+  vaq::engine::ImageLimits limits;
+  limits.max_bytes = MAX_BYTES;
+  limits.max_width = MAX_SIDE;
+  limits.max_height = MAX_SIDE;
+  limits.max_pixels = static_cast<std::int64_t>(MAX_SIDE) * MAX_SIDE;
+  auto image = vaq::engine::ImageCodec::decode(bytes, limits);
+  if (!image.ok() || image.value.empty()) return nullptr;
+  const auto& picture = image.value;
+  return vaq::engine::Texture::from_pixels(vaq::engine::RgbaPixels(picture.width(), picture.height(), picture.data()));
+}
+
+// --- Lists and requests ---
+
+bool card_art_cache::prefetch(const Json& files) {
+  if (!files.is_array() || files.size() > MAX_FILES) return false;
+  std::vector<std::pair<std::string, std::int64_t>> accepted;
+  accepted.reserve(files.size());
+  for (const Json& entry : files) {
+    if (!entry.is_object()) return false;
+    const auto url = entry.find("url");
+    const auto sha = entry.find("sha256");
+    const auto size = entry.find("size");
+    if (url == entry.end() || !url->is_string() || sha == entry.end() || !sha->is_string() || size == entry.end())
+      return false;
+    const std::string digest = content_hash(url->get<std::string>());
+    const std::int64_t bytes = listed_size(*size);
+    if (digest.empty() || sha->get<std::string>() != digest || bytes == 0) return false;
+    accepted.emplace_back(url->get<std::string>(), bytes);
+  }
+  batch = std::move(accepted);
+  for (const auto& [url, size] : batch) expected_sizes[url] = size;
+  // Copied: a picture that loads at once may make a listener hand over another list.
+  const auto listed = batch;
+  for (const auto& entry : listed) request_art(entry.first);
+  progress_changed.emit();
+  return true;
+}
+
+void card_art_cache::request_art(const std::string& url) {
+  if (auto held = texture(url)) {
+    loaded.emit(url, held);
+    return;
+  }
+  if (pending.contains(url)) return;
+  const std::string digest = content_hash(url);
+  if (digest.empty()) return;
+  if (auto packaged = load_packaged(url, digest)) {
+    remember(url, std::move(packaged));
+    return;
+  }
+  pending.insert(url);
+  queue.push_back(url);
+  start_downloads();
+}
+
+TextureRef card_art_cache::load_packaged(const std::string& url, const std::string& digest) const {
+  const std::string name = url.substr(public_prefix().size());
+  const std::string extension = name.substr(name.find('.'));
+  for (const std::string& candidate : {name, digest + extension}) {
+    const std::string path = vaq::engine::Paths::resolve("res://assets/cards/content/" + candidate);
+    if (path.empty() || !vaq::engine::Files::exists(path)) continue;
+    auto bytes = vaq::engine::Files::read(path, MAX_BYTES);
+    if (!bytes.ok()) continue;
+    if (auto picture = decode(bytes.value)) return picture;
+  }
+  return nullptr;
+}
+
+std::string card_art_cache::progress_text() const {
+  int done = 0;
+  int failed = 0;
+  std::int64_t done_bytes = 0;
+  std::int64_t total_bytes = 0;
+  for (const auto& [url, size] : batch) {
+    total_bytes += size;
+    if (completed.contains(url)) {
+      ++done;
+      done_bytes += size;
+    }
+    if (failures.contains(url)) ++failed;
+  }
+  char retry[64] = "";
+  if (failed > 0) std::snprintf(retry, sizeof retry, " · %d 张待重试", failed);
+  char line[160];
+  std::snprintf(line, sizeof line, "卡牌数据 %d / %d · %.1f / %.1f MB%s", done, static_cast<int>(batch.size()),
+                static_cast<double>(done_bytes) / 1048576.0, static_cast<double>(total_bytes) / 1048576.0, retry);
+  return line;
+}
+
+// --- Memory ---
+
+TextureRef card_art_cache::texture(const std::string& url) const {
+  for (const auto& [held, picture] : textures)
+    if (held == url) return picture;
+  return nullptr;
+}
+
+void card_art_cache::remember(const std::string& url, TextureRef picture) {
+  std::erase_if(textures, [&](const auto& entry) { return entry.first == url; });
+  // First in, first out: showing a picture again does not keep it longer.
+  if (textures.size() >= MEMORY_PICTURES) textures.erase(textures.begin());
+  textures.emplace_back(url, picture);
+  completed.insert(url);
+  failures.erase(url);
+  loaded.emit(url, picture);
+  progress_changed.emit();
+}
+
+std::int64_t card_art_cache::expected_size(const std::string& url) const {
+  const auto found = expected_sizes.find(url);
+  return found == expected_sizes.end() ? 0 : found->second;
+}
+
+}  // namespace vaq::services

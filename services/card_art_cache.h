@@ -1,0 +1,101 @@
+#pragma once
+// The card art cache: the root child "CardArtCache". Pictures come from memory, a packaged copy,
+// the disk cache or a download, in that order; every file is checked against the digest its
+// address names (and the listed size) before it is decoded or kept. At most four downloads run
+// at once, each with three attempts.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/node.h"
+#include "engine/core/signal.h"
+#include "engine/core/task.h"
+#include "engine/io/json.h"
+#include "engine/net/http_client.h"
+#include "engine/render/texture.h"
+
+namespace vaq::engine {
+class SceneTree;
+}
+
+namespace vaq::services {
+
+class card_art_cache : public vaq::engine::Node {
+ public:
+  static constexpr std::int64_t MAX_BYTES = 8'388'608;
+  static constexpr std::size_t MAX_FILES = 5'000;
+  static constexpr std::size_t MEMORY_PICTURES = 128;
+  static constexpr int MAX_SIDE = 4096;
+  static constexpr int MAX_RUNNING = 4;
+
+  // Download timing; tests may shorten the pauses between attempts.
+  struct timing {
+    double attempt_seconds = 20.0;
+    std::int64_t attempt_wait_ms = 22'000;
+    double second_try_after = 2.0;
+    double third_try_after = 4.0;
+  };
+
+  // `data_dir` holds card_art/; empty means the per-user data folder.
+  card_art_cache(vaq::engine::HttpClient& http, std::string data_dir = {});
+  std::string_view type_name() const override { return "card_art_cache"; }
+
+  // The one cache of the program; created as the root child "CardArtCache" on first use (the
+  // HTTP client is needed then). Nullptr when it does not exist and no client was given.
+  static card_art_cache* service(vaq::engine::SceneTree& tree, vaq::engine::HttpClient* http = nullptr);
+
+  // The backend's project address; picture addresses start with it.
+  void set_project_url(std::string url);
+  const std::string& project_url() const { return project_url_; }
+  std::string public_prefix() const;
+
+  void request_art(const std::string& url);
+  bool prefetch(const vaq::engine::Json& files);
+  std::string progress_text() const;
+  std::string content_hash(std::string_view url) const;
+  bool verified(std::string_view url, std::string_view bytes, std::int64_t expected = 0) const;
+  static vaq::engine::TextureRef decode(std::string_view bytes);
+
+  // The decoded picture of an address held in memory, or null.
+  vaq::engine::TextureRef texture(const std::string& url) const;
+  // Downloads running or queued.
+  bool busy() const { return running > 0 || !queue.empty(); }
+  std::string disk_path(std::string_view digest) const;
+
+  vaq::engine::Signal<std::string, vaq::engine::TextureRef> loaded;
+  vaq::engine::Signal<> progress_changed;
+
+  // Fields as the content step reads them.
+  std::vector<std::pair<std::string, vaq::engine::TextureRef>> textures;  // insertion order
+  std::set<std::string> pending;
+  std::deque<std::string> queue;
+  int running = 0;
+  std::map<std::string, std::int64_t> expected_sizes;
+  std::vector<std::pair<std::string, std::int64_t>> batch;  // list order
+  std::set<std::string> failures;
+  std::set<std::string> completed;
+  timing timings;
+  // Attempts that reached the network, for the tests and the benchmark.
+  std::int64_t downloads_started = 0;
+
+ private:
+  void start_downloads();
+  vaq::engine::Task<void> fetch(std::string url);
+  vaq::engine::TextureRef from_disk(const std::string& url, const std::string& digest);
+  vaq::engine::Task<vaq::engine::TextureRef> download(const std::string& url, const std::string& digest);
+  vaq::engine::TextureRef load_packaged(const std::string& url, const std::string& digest) const;
+  void remember(const std::string& url, vaq::engine::TextureRef picture);
+  std::int64_t expected_size(const std::string& url) const;
+  std::string art_dir() const;
+
+  vaq::engine::HttpClient& http_;
+  std::string data_dir_;
+  std::string project_url_;
+};
+
+}  // namespace vaq::services

@@ -1,0 +1,200 @@
+// Sections: the JSON fetch · checks of the reply · the picture wait · the local copy · run.
+#include "services/content_bootstrap.h"
+
+#include <set>
+
+#include "engine/core/task_scheduler.h"
+#include "engine/io/encrypted_file.h"
+#include "engine/io/files.h"
+#include "engine/io/paths.h"
+#include "services/card_art_cache.h"
+#include "services/client_updates.h"
+#include "services/client_version.h"
+#include "services/connection_check.h"
+#include "services/content_store.h"
+#include "services/json_text.h"
+
+#ifndef VAQ_CONTENT_PASSPHRASE
+#define VAQ_CONTENT_PASSPHRASE "vaq-content-local-copy-2026-build18"
+#endif
+
+namespace vaq::services {
+
+using vaq::engine::Json;
+using vaq::engine::Task;
+
+namespace {
+
+constexpr const char* NO_CONTENT = "无法检查卡牌数据，请检查网络后重新检查。";
+constexpr const char* BAD_LIST = "卡牌数据清单无效，请重新检查。";
+
+void announce(client_updates& updates, const content_host& host, const char* message) {
+  updates.content_message = message;
+  updates.changed.emit();
+  if (host.on_step) host.on_step(message);
+}
+
+// The first defect of the reply's outline, empty when the outline holds.
+std::string outline_defect(const std::optional<Json>& reply) {
+  if (!reply || !reply->is_object()) return NO_CONTENT;
+  const auto version = reply->find("content_version");
+  const auto files = reply->find("files");
+  if (version == reply->end() || !version->is_string() || files == reply->end() || !files->is_array())
+    return NO_CONTENT;
+  for (const char* key : {"catalog", "economy", "station_config"}) {
+    const auto member = reply->find(key);
+    if (member == reply->end() || !member->is_object()) return "卡牌数据不完整，请重新检查。";
+  }
+  const auto release = reply->find("release_id");
+  if (release == reply->end() || *release != Json("content-" + version->get<std::string>()))
+    return "卡牌数据版本不一致，请重新检查。";
+  return {};
+}
+
+// The model's cards must each name a listed picture; checked before any download starts.
+std::string listing_defect(const Json& files, const vaq::model::game_state& scratch) {
+  std::set<std::string> listed;
+  for (const Json& entry : files) {
+    const auto url = entry.is_object() ? entry.find("url") : entry.end();
+    if (!entry.is_object() || url == entry.end() || !url->is_string()) return BAD_LIST;
+    listed.insert(url->get<std::string>());
+  }
+  for (const auto& entry : scratch.cards)
+    if (!listed.contains(member_text(entry.card, "artwork"))) return "卡牌数据清单不完整，请重新检查。";
+  return {};
+}
+
+// Plain http only to the loopback service, as the connection check allows it.
+bool loopback_address(const std::string& url) {
+  if (!url.starts_with("http://")) return false;
+  const auto path = url.find('/', 7);
+  return is_loopback_project(path == std::string::npos ? url : url.substr(0, path));
+}
+
+// Bodies and header lists are built outside the coroutines: g++ 12 cannot keep literal
+// initialiser lists in a coroutine frame.
+std::vector<std::string> anonymous_headers(const std::string& key) {
+  return {"apikey: " + key, "Content-Type: application/json"};
+}
+
+std::string data_folder(const content_host& host) {
+  return host.data_dir.empty() ? vaq::engine::Paths::data_dir() : host.data_dir;
+}
+
+Task<bool> art_finished(card_art_cache& art, const vaq::engine::Clock& clock) {
+  const std::int64_t deadline = clock.monotonic_ms() + content_bootstrap::ART_WAIT_MS;
+  co_await vaq::engine::until([&] { return !art.busy() || clock.monotonic_ms() >= deadline; });
+  for (const auto& [url, size] : art.batch)
+    if (!art.completed.contains(url) || art.failures.contains(url)) co_return false;
+  co_return true;
+}
+
+Json local_copy_of(const Json& reply) {
+  return Json{{"content_version", reply["content_version"]},
+              {"catalog", reply["catalog"]},
+              {"economy", reply["economy"]},
+              {"station_config", reply["station_config"]}};
+}
+
+std::string save_copy(const content_host& host, const Json& reply) {
+  if (!host.store) return content_bootstrap::write_local_copy(data_folder(host), reply);
+  if (host.store->save_config(reply)) return {};
+  return host.store->last_error.empty() ? "无法保存卡牌数据，请检查设备存储空间。" : host.store->last_error;
+}
+
+void install(vaq::model::game_state& from, vaq::model::game_state& into) {
+  into.catalog = std::move(from.catalog);
+  into.cards = std::move(from.cards);
+  into.economy = std::move(from.economy);
+  into.station_config = std::move(from.station_config);
+  into.pool = std::move(from.pool);
+}
+
+}  // namespace
+
+// --- The JSON fetch ---
+
+Task<std::optional<Json>> content_bootstrap::request(vaq::engine::HttpClient& http, std::string url,
+                                                     std::vector<std::string> headers, std::string method,
+                                                     std::string body) {
+  vaq::engine::HttpRequest exchange_request;
+  exchange_request.method = std::move(method);
+  exchange_request.url = std::move(url);
+  exchange_request.headers = std::move(headers);
+  exchange_request.body = std::move(body);
+  exchange_request.timeout_seconds = 25.0;
+  exchange_request.max_body_bytes = REPLY_BYTES;
+  exchange_request.allow_plain_http = loopback_address(exchange_request.url);
+  auto exchange = http.start(std::move(exchange_request));
+  const auto reply = co_await http.wait(exchange, 27.0);
+  exchange.cancel();
+  if (!reply.ok() || reply.status != 200) co_return std::nullopt;
+  co_return vaq::engine::parse_json(reply.body);
+}
+
+bool content_bootstrap::fail(client_updates& updates, const std::string& message) {
+  updates.content_message = message;
+  updates.syncing_content = false;
+  updates.changed.emit();
+  return false;
+}
+
+// --- The local copy ---
+
+std::string content_bootstrap::passphrase() { return VAQ_CONTENT_PASSPHRASE; }
+
+std::string content_bootstrap::write_local_copy(const std::string& data_dir, const Json& reply) {
+  const std::string part = data_dir + "/content-current.part";
+  vaq::engine::Files::make_dirs(data_dir);
+  if (!vaq::engine::EncryptedFile::write(part, vaq::engine::to_json_text(local_copy_of(reply)), passphrase()).empty()) {
+    vaq::engine::Files::remove(part);
+    return "无法保存卡牌数据，请检查设备存储空间。";
+  }
+  if (!vaq::engine::Files::move_replace(part, data_dir + "/" + LOCAL_COPY).empty()) {
+    vaq::engine::Files::remove(part);
+    return "无法保存卡牌数据，请重新检查。";
+  }
+  return {};
+}
+
+// --- Run ---
+
+Task<bool> content_bootstrap::run(content_host host, client_updates& updates) {
+  if (updates.syncing_content) co_return false;
+  updates.syncing_content = true;
+  announce(updates, host, "正在检查卡牌数据…");
+  if (!host.http || !host.art || !host.new_model || !host.clock) co_return fail(updates, NO_CONTENT);
+
+  std::optional<Json> reply = co_await request(*host.http, host.project_url + "/rest/v1/rpc/vaq_content_bootstrap",
+                                               anonymous_headers(host.public_key), "POST", "{}");
+  if (auto defect = outline_defect(reply); !defect.empty()) co_return fail(updates, defect);
+
+  content_model scratch = host.new_model(data_folder(host) + "/content-validation-unused.json");
+  if (!scratch.error.empty() || !scratch.model) co_return fail(updates, scratch.error.empty() ? NO_CONTENT : scratch.error);
+  Json candidate = *reply;
+  candidate["state"] = scratch.model->fresh_state();
+  candidate["pack_price"] = 50;
+  if (auto refused = scratch.model->validate_content_batch(candidate); !refused.empty())
+    co_return fail(updates, refused);
+  if (auto defect = listing_defect((*reply)["files"], *scratch.model); !defect.empty())
+    co_return fail(updates, defect);
+
+  host.art->set_project_url(host.project_url);
+  if (!host.art->prefetch((*reply)["files"]) || host.art->batch.empty()) co_return fail(updates, BAD_LIST);
+  announce(updates, host, "正在更新卡牌数据…");
+  if (!co_await art_finished(*host.art, *host.clock))
+    co_return fail(updates, "部分卡牌数据未能下载完成，请重新检查。");
+
+  if (host.on_step) host.on_step("正在保存卡牌数据…");
+  if (auto error = save_copy(host, *reply); !error.empty()) co_return fail(updates, error);
+  if (vaq::model::game_state* game = host.current_model ? host.current_model() : nullptr)
+    install(*scratch.model, *game);
+
+  updates.content_version = (*reply)["content_version"].get<std::string>();
+  updates.startup_ready = true;
+  updates.syncing_content = false;
+  announce(updates, host, "卡牌数据已是最新。");
+  co_return true;
+}
+
+}  // namespace vaq::services

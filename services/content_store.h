@@ -1,0 +1,25 @@
+#pragma once
+// The desktop build's copy of the downloaded content: the whole content reply, kept as JSON text
+// in the per-user data folder and replaced in one step. The client only writes it.
+#include <string>
+
+#include "engine/io/json.h"
+
+namespace vaq::services {
+
+class content_store {
+ public:
+  // `data_dir` empty: the per-user data folder.
+  explicit content_store(std::string data_dir = {});
+
+  // True when the reply was saved; otherwise `last_error` tells the player why.
+  bool save_config(const vaq::engine::Json& reply);
+  std::string path() const;
+
+  std::string last_error;
+
+ private:
+  std::string data_dir_;
+};
+
+}  // namespace vaq::services
