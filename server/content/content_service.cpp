@@ -54,7 +54,9 @@ std::shared_ptr<const CurrentContent> ContentService::build(const Release& r) co
     c->economy_text = r.economy.dump();
     c->station_text = r.station_config.dump();
     Json boot = {{"content_version", r.content_version}, {"release_id", r.release_id}, {"catalog", c->catalog},
-                 {"economy", r.economy},                 {"station_config", r.station_config}, {"files", c->files}};
+                 {"economy", r.economy},                 {"station_config", r.station_config}, {"files", c->files},
+                 // Beyond what the content step reads: the pattern list the server's base_id and mint use.
+                 {"foil_patterns", r.foil_patterns}};
     c->bootstrap_text = boot.dump();
     Json res = {{"content_version", r.content_version}, {"release_id", r.release_id}, {"files", c->files}};
     c->resources_text = res.dump();

@@ -29,6 +29,7 @@ TEST_F(ContentTest, BootstrapListsEveryArtworkAndEachDownloadsToItsDigest)
     EXPECT_EQ(j["release_id"], "content-" + version);
     EXPECT_TRUE(j["economy"]["workshop"].is_object());
     EXPECT_TRUE(j["station_config"].is_object());
+    EXPECT_TRUE(j["foil_patterns"].is_array());
 
     std::string prefix = server.base_url() + "/storage/v1/object/public/card-art/";
     std::set<std::string> listed;
