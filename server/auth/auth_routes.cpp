@@ -1,5 +1,7 @@
 #include "server/auth/auth_routes.h"
 
+#include <cstdio>
+
 #include "server/rpc/gateway.h"
 
 namespace vaq::server {
@@ -34,6 +36,9 @@ HttpHandler guarded(const Settings& settings, F f)
             if (!apikey_ok(request, settings)) return refusal_response(Refusal::auth(401, "no_api_key", "Invalid API key"));
             if (request.body.size() > 64 * 1024) return refusal_response(Refusal::too_large());
             return f(request);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "vaq-server: %s failed: %s\n", request.path.c_str(), e.what());
+            return internal_error_response();
         } catch (...) {
             return internal_error_response();
         }
