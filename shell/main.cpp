@@ -1,0 +1,136 @@
+#include "shell/main.h"
+
+#include "engine/core/scene_tree.h"
+#include "engine/gui/box_container.h"
+#include "engine/gui/flow_container.h"
+#include "engine/gui/scroll_container.h"
+#include "engine/gui/panel_container.h"
+
+namespace vaq::shell {
+
+using namespace vaq::engine;
+
+namespace {
+// The legacy column's navigation buttons, in order.
+const char* const NAV_TITLES[] = {"主页", "定型屋", "随身记忆", "余忆台", "记忆集卡册", "神秘车站", "好友",
+                                  "印象集市", "回响名", "回响拍卖", "梦境对战", "每日占卜", "联网测试"};
+}  // namespace
+
+Json fields(std::string_view k1, Json v1) {
+  Json out = Json::object();
+  out[std::string(k1)] = std::move(v1);
+  return out;
+}
+
+Json fields(std::string_view k1, Json v1, std::string_view k2, Json v2) {
+  Json out = fields(k1, std::move(v1));
+  out[std::string(k2)] = std::move(v2);
+  return out;
+}
+
+Json fields(std::string_view k1, Json v1, std::string_view k2, Json v2, std::string_view k3, Json v3) {
+  Json out = fields(k1, std::move(v1), k2, std::move(v2));
+  out[std::string(k3)] = std::move(v3);
+  return out;
+}
+
+main::main(shell_deps deps) : m_deps(std::move(deps)) {
+  set_name("main");
+}
+
+main::~main() = default;
+
+void main::on_enter_tree() {
+  if (m_started) return;
+  m_started = true;
+  startup();
+}
+
+Control* main::view(const std::string& field) const {
+  const auto it = m_views.find(field);
+  if (it == m_views.end()) return nullptr;
+  Control* v = it->second.get();
+  return v && !v->is_queued_for_deletion() ? v : nullptr;
+}
+
+void main::set_view(const std::string& field, Control* v) {
+  if (v) m_views[field] = Weak<Control>(v);
+  else m_views.erase(field);
+}
+
+bool main::is_wide() const {
+  if (!tree()) return true;
+  const Vec2 size = tree()->window_size();
+  return size.x / std::max(size.y, 1.0f) >= WIDE_RATIO;
+}
+
+void main::set_status(const std::string& text) {
+  if (feedback) feedback->set_text(text);
+}
+
+std::string main::status() const { return feedback ? feedback->text() : std::string(); }
+
+model_result main::new_model(const std::string& save_name) const {
+  model_result out;
+  vaq::model::ModelDeps deps;
+  deps.store = m_deps.files;
+  deps.clock = m_deps.model_clock;
+  deps.seeds = m_deps.seeds;
+  deps.resource_root = m_deps.resource_root;
+  deps.data_dir = m_deps.data_dir;
+  out.model = std::make_unique<vaq::model::game_state>(std::move(deps));
+  out.error = out.model->initialize(user_file(save_name));
+  return out;
+}
+
+void main::_build_shell() {
+  build_legacy_column();
+  dialog = &add<shell_dialog>("ConfirmDialog", "确认操作", "确认", "取消");
+  dialog->on_ok = [this] {
+    dialog->hide();
+    auto action = std::exchange(pending, nullptr);
+    if (action) action();
+  };
+  dialog->on_cancel = [this] { pending = nullptr; };
+
+  name_dialog = &add<shell_dialog>("NameDialog", "修改玩家名", "保存", "取消");
+  name_dialog->body().add<Label>("给这段旅程取一个名字（1～16 个字符）。");
+  m_name_field = &name_dialog->body().add<LineEdit>();
+  m_name_field->set_name("NameField");
+  m_name_field->set_max_length(16);
+  m_name_field->set_custom_minimum_size({0, 48});
+  m_name_field->text_submitted.connect([this](const std::string&) { start(_save_name()); });
+  m_name_error = &name_dialog->body().add<Label>();
+  m_name_error->set_name("NameError");
+  name_dialog->on_ok = [this] { start(_save_name()); };
+}
+
+void main::build_legacy_column() {
+  auto& frame = add<PanelContainer>();
+  frame.set_name("SafeFrame");
+  frame.set_anchors_preset(AnchorPreset::FullRect);
+  m_legacy = &frame;
+  auto& column = frame.add<VBoxContainer>();
+  column.add<Label>("ZORVANE CARD  /  记忆").set_name("Title");
+  m_wallet = &column.add<Label>();
+  m_wallet->set_name("Wallet");
+  chat_notice = &column.add<Button>("好友留言");
+  chat_notice->set_name("ChatNotice");
+  chat_notice->hide();
+  auto& row = column.add<FlowContainer>();
+  for (const char* title : NAV_TITLES) {
+    auto& button = row.add<Button>(title);
+    const std::string target = title;
+    button.on_pressed = [this, target] { _go_to(target); };
+    nav[target] = &button;
+  }
+  auto& scroll = column.add<ScrollContainer>();
+  scroll.set_size_flags_vertical(size_flags::EXPAND_FILL);
+  m_legacy_content = &scroll.add<VBoxContainer>();
+  m_legacy_content->set_name("Content");
+  feedback = &column.add<Label>();
+  feedback->set_name("Status");
+  feedback->set_wrap(TextWrap::Word);
+}
+
+}  // namespace vaq::shell

@@ -1,0 +1,259 @@
+#pragma once
+// The shell `main`: the root controller of the window and the host of every page view. It owns
+// the application state and the long-lived services, starts the program, swaps models at sign-in
+// and sign-out, navigates and renders, dispatches the card economy and polls every timed duty
+// once per frame. Sources by section:
+//   state, start-up, restore ........ main.cpp, main_startup.cpp
+//   sign-in, sign-out, preferences .. main_login.cpp
+//   navigation, escape, render ...... main_navigation.cpp, main_render.cpp
+//   dispatch, results, dialogs ...... main_dispatch.cpp
+//   card economy and station ........ main_economy.cpp, main_bag.cpp
+//   frame loop and background sync .. main_frame.cpp
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/node.h"
+#include "engine/core/task.h"
+#include "engine/gui/button.h"
+#include "engine/gui/control.h"
+#include "engine/gui/label.h"
+#include "engine/gui/line_edit.h"
+#include "model/game_state.h"
+#include "services/supabase_client.h"
+#include "shell/device_settings.h"
+#include "shell/game_audio.h"
+#include "shell/realtime_listener.h"
+#include "shell/shell_deps.h"
+#include "shell/shell_dialog.h"
+#include "shell/view_registry.h"
+
+namespace vaq::shell {
+
+using Json = vaq::engine::Json;
+using vaq::engine::Task;
+
+// A record built outside any coroutine body (g++ 12 mis-compiles brace-initialised JSON records
+// inside coroutines).
+Json fields(std::string_view k1, Json v1);
+Json fields(std::string_view k1, Json v1, std::string_view k2, Json v2);
+Json fields(std::string_view k1, Json v1, std::string_view k2, Json v2, std::string_view k3, Json v3);
+
+// A game model made by the shell, or the reason it could not be made.
+struct model_result {
+  std::unique_ptr<vaq::model::game_state> model;
+  std::string error;
+};
+
+class main : public vaq::engine::Node {
+ public:
+  static constexpr const char* HOME = "主页";
+  static constexpr const char* LOGIN = "联网测试";
+  static constexpr const char* SETTINGS = "设置";
+  static constexpr const char* BUSY_TEXT = "正在结算，请稍候。";
+  static constexpr double WIDE_RATIO = 1.15;
+
+  explicit main(shell_deps deps);
+  ~main() override;
+  std::string_view type_name() const override { return "main"; }
+
+  // --- Services (children unless said otherwise) ---
+  device_settings* preferences = nullptr;
+  game_audio* sound = nullptr;
+  vaq::services::supabase_client* cloud = nullptr;
+  realtime_listener* chat_live = nullptr;
+  realtime_listener* dream_live = nullptr;
+  std::unique_ptr<vaq::model::game_state> game;  // a plain object; replaced at sign-in and sign-out
+  shell_dialog* dialog = nullptr;
+  shell_dialog* name_dialog = nullptr;
+  view_registry pages;
+
+  // --- Fields the views read and write ---
+  std::string page = HOME;
+  bool cloud_busy = false;
+  bool background_sync = false;
+  vaq::engine::Label* feedback = nullptr;  // the status line
+  Json home_profile = Json::object();
+  std::string login_email;
+  bool login_restoring = false;
+  vaq::engine::Button* chat_notice = nullptr;
+  Json album_options = {{"mode", "mine"}, {"filter", "all"}, {"query", ""}, {"page", 0}, {"cards_page", 0}};
+  std::string album_set_id = "0";
+  std::string album_variant = "normal";
+  std::string shop_set_id = "0";
+  std::int64_t shop_page_index = 0;
+  std::string bag_filter = "all";
+  Json bag_options = {{"set", "all"}, {"rarity", "all"}, {"query", ""}, {"sort", 0}, {"page", 0},
+                      {"selected", Json::array()}};
+  std::string station_tab = "候车大厅";
+  bool station_busy = false;
+  vaq::engine::TaskHandle station_completion;
+  std::string settings_tab = "声音";
+  std::string settings_return = LOGIN;
+  std::string redeem_input, redeem_message, redeem_owner;
+
+  // Fields of the feature pages that the shell itself reads or resets.
+  std::int64_t workshop_slot = 1;
+  std::string workshop_ui_mode = "overview";
+  double workshop_next = 0;
+  std::string friend_workshop_code;
+  std::string echo_tab = "抽取";
+  Json echo_selected = Json::array();
+  std::string auction_tab = "拍卖大厅";
+  std::int64_t auction_page = 0;
+  std::string market_tab = "浏览商品";
+  std::int64_t market_page = 0;
+  std::string dream_room, dream_preset_name, dream_tab = "大厅";
+  Json dream_deck = Json::array(), dream_pick = Json::array(), dream_preset_cards = Json::array();
+  std::int64_t dream_round = -1, dream_page = 0;
+  double dream_next = 0, dream_server = 0, dream_received = 0;
+  bool dream_editing = false, dream_refreshing = false;
+  std::string dream_clock;
+  std::string tarot_question, tarot_selected_day;
+  double tarot_next = 0;
+  bool tarot_refreshing = false;
+  std::string chat_code, profile_code, friend_search_code, gift_peer_code;
+  Json chat_data = Json::object(), chat_drafts = Json::object(), chat_pending = Json::object();
+  Json chat_inbox = Json::array();
+  std::int64_t chat_before = 0, chat_epoch = 0;
+  double chat_next = 0, mail_next = 0, ranking_next = 0;
+  bool chat_busy = false, profile_editing = false, mail_polling = false, ranking_loading = false;
+  Json mail_data = Json::object(), ranking_data = Json::object();
+  std::string mail_owner, ranking_owner, ranking_error, ranking_kind = "coins";
+
+  // Shell-internal state.
+  double auto_sync_next = 0;
+  int auto_sync_failures = 0;
+  std::string auto_render_page;
+  bool returning_home = false;
+  std::uint64_t navigation_generation = 0;
+  std::string pending_home_resign, home_resign_owner;
+  bool home_resign_running = false;
+  double home_resign_next = 0;
+  std::uint64_t login_restore_attempt = 0;
+  std::function<void()> pending;
+  std::map<std::string, vaq::engine::Button*> nav;
+  // Keyed memos that survive renders ("scroll_context", "signup", "home_motion" …).
+  std::map<std::string, Json> memos;
+
+  // --- Views of the page shown ---
+  vaq::engine::Control* view(const std::string& field) const;
+  void set_view(const std::string& field, vaq::engine::Control* view);
+
+  // --- Start-up (main_startup.cpp) ---
+  Task<void> _startup_updates();
+  Task<void> _restore_login();
+  void _login_restore_stage(const std::string& message);
+  // The text of the start-up data error, empty when the model loaded.
+  const std::string& startup_error() const { return m_startup_error; }
+
+  // --- Sign-in (main_login.cpp) ---
+  Task<void> _cloud_auth(std::string email, std::string password, bool signup);
+  Task<void> _complete_login();
+  Task<void> _logout_to_login();
+  void _cloud_logout();
+  void _open_settings();
+  void _close_settings();
+  void _device_change(const std::string& key, const Json& value);
+  void _chat_reset();
+
+  // --- Navigation and render (main_navigation.cpp, main_render.cpp) ---
+  void _go_to(const std::string& target);
+  Task<void> _force_return_home(bool resign = false, std::string target = HOME);
+  Task<void> _finish_home_resign();
+  void _render();
+  bool is_wide() const;
+
+  // --- Dispatch and results (main_dispatch.cpp) ---
+  Task<std::string> _perform(std::string action, Json args = Json::object());
+  Task<std::string> _perform_core(std::string action, Json args = Json::object());
+  void _result(const std::string& error, const std::string& success);
+  void _confirm(const std::string& message, std::function<void()> action);
+  void _show_reward_notice(const std::string& title, const std::string& message,
+                           const Json& card_data = Json::object());
+  vaq::engine::Label& _label(vaq::engine::Node& parent, const std::string& text, float font_size = 17,
+                             vaq::engine::Color color = vaq::engine::Color::from_hex("30332f"));
+  vaq::engine::Button& _button(vaq::engine::Node& parent, const std::string& text, std::function<void()> action);
+  // Applies the client's game record after a refused or successful reply (runner step 6).
+  std::string apply_cloud_record();
+  bool _trade_unlocked() const;
+
+  // --- Card economy and station (main_economy.cpp, main_bag.cpp) ---
+  Task<void> _buy(std::string id);
+  void _ask_sell(const std::string& id);
+  void _ask_collect(const std::string& set_id = "0", const std::string& variant = "normal");
+  void _select_set(const std::string& kind, const std::string& set_id);
+  Task<void> _station_claim();
+  void _station_buy();
+  Task<void> _station_buy_confirmed(std::int64_t price);
+  Task<void> _station_open(std::int64_t count = 1);
+  void _finish_station_open();
+  void _edit_name();
+  Task<void> _save_name();
+  std::string _mint_message(const std::string& action, const std::string& fallback_id) const;
+  void _bag_confirm_decompose(Json ids);
+  Task<void> _bag_decompose(Json ids);
+  Task<void> _album_collect_patterns(std::string set_id, Json selection);
+
+  // --- Polls of the feature pages (feature_polls.cpp; their pages replace them) ---
+  Task<void> _mail_badge_refresh();
+  Task<void> _ranking_refresh();
+  void _chat_tick();
+  Task<void> _tarot_run(std::string action, bool background);
+  Task<void> _dream_run(std::string action, Json args, bool background);
+  Task<void> _workshop_sync();
+  Task<void> _friend_workshop_run(std::string action);
+
+  // --- Frame loop (main_frame.cpp) ---
+  void _frame_update();
+  void _auto_sync_tick();
+  Task<void> _auto_sync_page();
+  bool _auto_sync_interacting() const;
+
+  // --- Helpers ---
+  double now() const { return m_deps.clock->monotonic_seconds(); }
+  bool server_mode() const { return game && game->server_mode; }
+  void set_status(const std::string& text);
+  std::string status() const;
+  // A fresh model from the packaged data with its save at `save_name` in the data folder.
+  model_result new_model(const std::string& save_name) const;
+  vaq::engine::HttpClient& http() const { return *m_deps.http; }
+  vaq::services::client_updates& updates() const { return *m_deps.updates; }
+  const shell_deps& deps() const { return m_deps; }
+  // The per-user data folder's path of a file.
+  std::string user_file(const std::string& name) const { return m_deps.data_dir + "/" + name; }
+  // Placeholder hooks for feature fetches that other modules provide (friends, market, echo,
+  // auction, own space); each returns the error text. Empty hooks succeed silently.
+  std::map<std::string, std::function<Task<std::string>(main&)>> feature_fetch;
+
+ protected:
+  void on_enter_tree() override;
+
+ private:
+  void startup();
+  void _build_shell();
+  void build_legacy_column();
+  void free_views();
+  void resize_step();
+  std::string scroll_context() const;
+  Task<void> run_fetch(std::string name);
+  Task<void> restore_deadline(std::uint64_t attempt);
+  Task<void> run_pending_confirm();
+  std::string sync_snapshot() const;
+  bool view_has_overlay(const char* field) const;
+
+  shell_deps m_deps;
+  std::string m_startup_error;
+  bool m_started = false;
+  vaq::engine::Control* m_legacy = nullptr;
+  vaq::engine::Control* m_legacy_content = nullptr;
+  vaq::engine::Label* m_wallet = nullptr;
+  vaq::engine::LineEdit* m_name_field = nullptr;
+  vaq::engine::Label* m_name_error = nullptr;
+  std::map<std::string, vaq::engine::Weak<vaq::engine::Control>> m_views;
+  vaq::engine::ConnectionId m_stage_connection = 0;
+  bool m_stage_connected = false;
+};
+
+}  // namespace vaq::shell

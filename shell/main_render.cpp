@@ -1,0 +1,82 @@
+// The render step: scroll memory, owed renders, freeing the shown views (kept views resync) and
+// building the page's view from the registry.
+#include "model/json.h"
+#include "shell/main.h"
+#include "shell/scroll_memory.h"
+
+namespace vaq::shell {
+
+std::string main::scroll_context() const {
+  const Json context = Json::array({page == "好友聊天" ? std::string("好友") : page, echo_tab, auction_tab, auction_page,
+                                    market_tab, market_page, station_tab, settings_tab, workshop_ui_mode, profile_code,
+                                    album_options.value("mode", Json()), album_options.value("page", Json())});
+  return context.dump();
+}
+
+// Tries the kept view of `field` for `title`: resynchronised in place when its page and window
+// family still match, else freed. True when the render ends with it.
+static bool keep_or_free(main& host, const char* field, const char* title) {
+  auto* kept = host.view(field);
+  if (!kept) return false;
+  const page_entry* entry = host.pages.find(title);
+  const bool wide = kept->has_meta("mobile_landscape") && *kept->meta_as<bool>("mobile_landscape");
+  const bool family_matches = !entry || !entry->wide || wide == host.is_wide();
+  if (host.page == title && family_matches && entry && entry->sync) {
+    entry->sync(*kept);
+    return true;
+  }
+  kept->queue_free();
+  host.set_view(field, nullptr);
+  return false;
+}
+
+void main::free_views() {
+  for (const char* field : {"mail_view", "live_view", "ranking_view", "login_view", "settings_view", "name_view",
+                            "friends_view", "profile_view", "chat_view", "market_view", "station_view", "album_view",
+                            "workshop_view", "bag_view", "shop_view", "home_view"}) {
+    if (auto* v = view(field)) v->queue_free();
+    set_view(field, nullptr);
+  }
+}
+
+void main::_render() {
+  const std::string context = scroll_context();
+  scroll_memory::positions captured;
+  if (memos["scroll_context"] == Json(context)) captured = scroll_memory::capture(*this);
+  memos["scroll_context"] = context;
+  const std::int64_t generation = memos["scroll_generation"].is_number_integer()
+                                      ? memos["scroll_generation"].get<std::int64_t>() + 1
+                                      : 1;
+  memos["scroll_generation"] = generation;
+  start(scroll_memory::restore(*this, std::move(captured), generation));
+
+  if (cloud_busy) auto_render_page = page;
+  else if (auto_render_page == page) auto_render_page.clear();
+
+  const page_entry* entry = pages.find(page);
+  if (keep_or_free(*this, "tarot_view", "每日占卜")) return;
+  if (keep_or_free(*this, "dream_view", "梦境对战")) return;
+  free_views();
+
+  // Until a page's view exists the legacy column stays as the only screen.
+  if (m_legacy) m_legacy->set_visible(entry == nullptr);
+  if (!server_mode()) {
+    const std::string error = game->workshop_action("workshop_sync");
+    if (!error.empty()) set_status(error);
+  }
+  if (m_legacy_content) m_legacy_content->queue_free_children();
+  if (m_wallet && game) m_wallet->set_text("记忆碎片 " + vaq::model::dump_json(game->state.value("coins", Json(0))));
+  if (entry) {
+    const auto& builder = entry->wide && is_wide() ? entry->wide : entry->portrait;
+    if (page == HOME && server_mode() && cloud->profile_data.value("mine", false))
+      home_profile = vaq::model::deep_copy(cloud->profile_data);
+    set_view(entry->field, builder ? builder(*this) : nullptr);
+  }
+  resize_step();
+}
+
+void main::resize_step() {
+  // The station view re-fits itself here once it exists.
+}
+
+}  // namespace vaq::shell

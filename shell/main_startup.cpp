@@ -1,0 +1,132 @@
+// Start-up order, the content gate, the release check and the restore of a stored sign-in.
+#include "engine/core/scene_tree.h"
+#include "services/login_diagnostics.h"
+#include "shell/content_bootstrap.h"
+#include "shell/content_gate.h"
+#include "shell/main.h"
+#include "shell/release_check.h"
+
+namespace vaq::shell {
+
+using namespace vaq::engine;
+
+namespace {
+constexpr double RESTORE_DEADLINE_SECONDS = 25.0;
+constexpr const char* RESTORE_TIMEOUT_TEXT = "自动登录未能完成，请检查网络后重新登录。已保存的登录状态会保留。";
+}  // namespace
+
+void main::startup() {
+  preferences = &add<device_settings>(user_file(device_settings::FILE_NAME), m_deps.mixer);
+  sound = &add<game_audio>();
+  sound->host = this;
+  login_email = device_settings::value_bool("remember") ? device_settings::value_text("email") : "";
+  page = LOGIN;
+
+  auto client = std::make_unique<vaq::services::supabase_client>(
+      *m_deps.clock, *m_deps.http, *m_deps.updates, *m_deps.diagnostics, m_deps.session_store);
+  client->set_name("cloud");
+  if (m_deps.connection) client->start(*m_deps.connection);
+  cloud = client.get();
+  add_child(std::move(client));
+  cloud->auto_login = device_settings::value_bool("auto_login");
+  m_deps.diagnostics->record("startup provider-fix8 auto=" +
+                             vaq::services::login_diagnostics::flag(cloud->auto_login) +
+                             " native=" + vaq::services::login_diagnostics::flag(cloud->session_store.supported()));
+
+  chat_live = &add<realtime_listener>("chat_live");
+  chat_live->changed.connect([this] { chat_next = 0; });
+  dream_live = &add<realtime_listener>("dream_live");
+  dream_live->changed.connect([this] { dream_next = std::min(dream_next, now() + 0.3); });
+
+  auto loaded = new_model(vaq::model::TRIAL_SAVE_FILE);
+  m_startup_error = loaded.error;
+  game = std::move(loaded.model);
+  _build_shell();
+  if (!m_startup_error.empty()) {
+    set_status(m_startup_error);
+    for (auto& [title, button] : nav) button->set_disabled(true);
+    return;
+  }
+  set_status("");
+  _render();
+  auto self = weak<main>();
+  tree()->window_resized.connect([self](Vec2) {
+    if (auto* shell = self.get()) shell->resize_step();
+  });
+  set_process_callback([this](double) { _frame_update(); });
+  call_deferred([this] { start(_startup_updates()); });
+}
+
+Task<void> main::_startup_updates() {
+  auto& service = updates();
+  if (!find_child("ContentGate", false)) {
+    auto& gate = add<content_gate>();
+    gate.set_name("ContentGate");
+    gate.build(*this, service);
+  }
+  const bool ready = co_await content_bootstrap::run(*this, service);
+  if (!ready) co_return;
+  if (Node* gate = find_child("ContentGate", false)) gate->queue_free();
+  _render();
+
+  co_await release_check::check(*this, service);
+  if (service.required) {
+    set_status("请更新客户端后继续游戏。可在设置 → 关于中检查更新。");
+    _show_reward_notice("需要更新", service.message + "\n请在设置 → 关于 → 检查更新中查看发行说明与下载入口。");
+    co_return;
+  }
+  if (device_settings::value_bool("auto_login") && cloud->session_store.supported() && cloud->user_id.empty() &&
+      !cloud_busy)
+    co_await _restore_login();
+  if (!cloud_busy && (page == HOME || page == LOGIN) && release_check::newer_build(service))
+    _show_reward_notice("发现新版本",
+                        service.message + "\n可继续游戏，稍后在设置 → 关于 → 检查更新中查看说明与下载入口。");
+}
+
+Task<void> main::_restore_login() {
+  if (!updates().startup_ready || cloud_busy) co_return;
+  const std::uint64_t attempt = ++login_restore_attempt;
+  login_restoring = true;
+  cloud->auto_login = true;
+  cloud_busy = true;
+  set_status("正在读取已保存的登录状态…");
+  _render();
+  start(restore_deadline(attempt));
+  if (!m_stage_connected) {
+    m_stage_connected = true;
+    cloud->login_restore_stage.connect([this](std::string message) { _login_restore_stage(message); });
+  }
+  const std::string error = co_await cloud->restore_session();
+  if (attempt != login_restore_attempt) co_return;
+  login_restoring = false;
+  cloud_busy = false;
+  if (error.empty() && !cloud->user_id.empty()) {
+    co_await _complete_login();
+  } else if (!error.empty()) {
+    _result(error, "");
+  } else {
+    set_status("请登录一次，以保存这台设备的自动登录状态。");
+    _render();
+  }
+}
+
+Task<void> main::restore_deadline(std::uint64_t attempt) {
+  co_await seconds(RESTORE_DEADLINE_SECONDS);
+  if (!login_restoring || attempt != login_restore_attempt) co_return;
+  ++login_restore_attempt;
+  login_restoring = false;
+  cloud->cancel_pending_requests();
+  ++cloud->session_generation;
+  cloud->refreshing = false;
+  cloud->busy = false;
+  cloud_busy = false;
+  _result(RESTORE_TIMEOUT_TEXT, "");
+}
+
+void main::_login_restore_stage(const std::string& message) {
+  if (!login_restoring) return;
+  set_status(message);
+  _render();
+}
+
+}  // namespace vaq::shell

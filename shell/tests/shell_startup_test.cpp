@@ -1,0 +1,86 @@
+// Start-up: the legacy column when the packaged data is missing, the content gate with its retry
+// button, and the sign-in page beneath it.
+#include <gtest/gtest.h>
+
+#include "engine/gui/button.h"
+#include "services/tests/support/scripted_server.h"
+#include "shell/tests/support/shell_rig.h"
+
+namespace vaq::shell {
+namespace {
+
+using testing::rig_options;
+using testing::shell_rig;
+
+TEST(ShellStartupTest, MissingPackagedDataLeavesOnlyTheLegacyColumnWithItsError) {
+  vaq::services::testing::temp_folder empty;
+  rig_options options;
+  options.url = "http://127.0.0.1:9";
+  options.key = testing::backend_key();
+  options.resource_root = empty.path();
+  shell_rig rig(options);
+  rig.step(3);
+  auto& shell = rig.shell();
+  EXPECT_FALSE(shell.startup_error().empty());
+  EXPECT_EQ(shell.status(), shell.startup_error());
+  EXPECT_EQ(shell.nav.size(), 13u);
+  for (auto& [title, button] : shell.nav) EXPECT_TRUE(button->disabled()) << title;
+  EXPECT_EQ(shell.find_child("ContentGate", false), nullptr);
+  EXPECT_FALSE(rig.updates.syncing_content);
+  EXPECT_EQ(rig.driver().by_text("ZORVANE CARD  /  记忆") != nullptr, true);
+}
+
+TEST(ShellStartupTest, AFailedContentStepKeepsTheGateUntilRetrySucceeds) {
+  const std::string live = testing::backend_url();
+  if (live.empty()) GTEST_SKIP() << "the backend service is not part of this build";
+  vaq::services::testing::scripted_server down;
+  down.always(vaq::services::testing::scripted_server::reply(503, "{}"));
+  rig_options options;
+  options.url = down.url();
+  shell_rig rig(options);
+  auto& shell = rig.shell();
+  EXPECT_EQ(shell.page, main::LOGIN);
+  ASSERT_TRUE(rig.step_until([&] { return shell.find_child("ContentGate", false) != nullptr; }));
+  ASSERT_TRUE(rig.step_until([&] { return !rig.updates.syncing_content; }));
+  rig.step();
+  EXPECT_NE(shell.find_child("ContentGate", false), nullptr);
+  EXPECT_FALSE(rig.updates.startup_ready);
+  EXPECT_NE(rig.driver().by_text("正在准备游戏"), nullptr);
+  auto* retry = rig.driver().by_text("重新检查");
+  ASSERT_NE(retry, nullptr);
+  EXPECT_FALSE(rig.driver().all_containing("无法检查卡牌数据，请检查网络后重新检查。").empty());
+
+  // Sign-in is not accepted behind the gate.
+  rig.run(shell._cloud_auth("a@b.c", "pw", false));
+  EXPECT_FALSE(shell.cloud_busy);
+  EXPECT_TRUE(shell.cloud->user_id.empty());
+
+  // A second failure, then the service is reachable again.
+  ASSERT_TRUE(rig.driver().press(*retry));
+  rig.step();
+  ASSERT_TRUE(rig.step_until([&] { return !rig.updates.syncing_content; }));
+  EXPECT_NE(shell.find_child("ContentGate", false), nullptr);
+  shell.cloud->project_url = live;
+  ASSERT_TRUE(rig.driver().press(*rig.driver().by_text("重新检查")));
+  ASSERT_TRUE(rig.step_until([&] { return shell.find_child("ContentGate", false) == nullptr; }));
+  EXPECT_TRUE(rig.updates.startup_ready);
+  EXPECT_EQ(rig.updates.content_message, "卡牌数据已是最新。");
+  EXPECT_NE(rig.driver().by_name("Page 联网测试"), nullptr);
+}
+
+TEST(ShellStartupTest, WithoutTheSignInViewTheLegacyColumnStaysShown) {
+  rig_options options;
+  options.url = "http://127.0.0.1:9";
+  options.key = testing::backend_key();
+  options.register_pages = false;
+  shell_rig rig(options);
+  rig.step(2);
+  auto* frame = rig.shell().find_child("SafeFrame", false);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->visible());
+  rig.shell()._go_to("设置");
+  EXPECT_EQ(rig.shell().page, main::LOGIN);
+}
+
+}  // namespace
+}  // namespace vaq::shell

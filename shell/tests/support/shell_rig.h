@@ -1,0 +1,71 @@
+#pragma once
+// The real shell in a headless driver on a fake clock, against the real backend service (shared
+// per test program) or a given address, with a temporary data folder. Every page title gets a
+// small stand-in view so navigation can be driven before the real pages exist.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/net/http_client.h"
+#include "engine/testing/driver.h"
+#include "model/disk_store.h"
+#include "model/os_seed_source.h"
+#include "services/client_updates.h"
+#include "services/login_diagnostics.h"
+#include "services/tests/support/temp_folder.h"
+#include "shell/main.h"
+
+namespace vaq::shell::testing {
+
+struct rig_options {
+  std::string url;  // empty: the shared backend
+  std::string key;
+  std::string resource_root;  // empty: the build's packaged resources
+  vaq::engine::Vec2 window{1280, 720};
+  bool register_pages = true;
+  vaq::engine::VaqSessionStore* session_store = nullptr;
+};
+
+class shell_rig {
+ public:
+  explicit shell_rig(rig_options options = {});
+  ~shell_rig();
+
+  main& shell() { return *m_shell; }
+  vaq::engine::Driver& driver() { return m_driver; }
+  // One frame (16 ms of the fake clock) plus a millisecond of real time for loopback replies.
+  void step(int frames = 1);
+  // Frames until ready() holds; false after real_seconds.
+  bool step_until(const std::function<bool()>& ready, double real_seconds = 20.0);
+  // Moves the fake clock on by `seconds` in one jump, then runs a frame.
+  void jump(double seconds);
+  // Runs a task on the shell and steps until it ends.
+  bool run(vaq::engine::Task<void> task, double real_seconds = 20.0);
+  bool run_text(vaq::engine::Task<std::string> task, std::string& out, double real_seconds = 20.0);
+  // Waits for the start-up content step to end (the gate gone or its retry button shown).
+  bool wait_for_gate();
+  // Signs up a fresh account and signs in through the handlers; the e-mail used.
+  std::string sign_in_fresh();
+
+  vaq::services::testing::temp_folder folder;
+  vaq::services::client_updates updates;
+
+ private:
+  vaq::engine::Driver m_driver;
+  vaq::engine::HttpClient m_http;
+  std::unique_ptr<vaq::services::login_diagnostics> m_diagnostics;
+  vaq::model::DiskStore m_files;
+  vaq::model::OsSeedSource m_seeds;
+  std::unique_ptr<engine_model_clock> m_model_clock;
+  main* m_shell = nullptr;
+};
+
+// The backend's address for the shell tests, started once per program; empty when the backend
+// is not part of this build.
+std::string backend_url();
+std::string backend_key();
+inline constexpr const char* PASSWORD = "river-stone-42";
+
+}  // namespace vaq::shell::testing
