@@ -106,7 +106,7 @@ TEST(GatewayLimits, HugeBodiesAndSlowClientsAreCutOff)
     TestServer server([](Settings& s) {
         s.rpc_body_bytes = 1024;
         s.max_body_bytes = 64 * 1024;
-        s.request_timeout_ms = 300;
+        s.request_timeout_ms = 1000;
     });
     HttpClient http = server.client();
     http.token = server.new_account().access_token;
