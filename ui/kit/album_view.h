@@ -1,0 +1,69 @@
+#pragma once
+// The paper widget layer: the second link of the view chain and the building operations every
+// paper page uses (theme, placing, text, buttons, panels, rules, cards, a pager, one modal sheet
+// at a time, paragraphs, a full-size card view, a confirmation hook). Controls are enabled or
+// disabled once, when built: disabled while the host is busy, except a way home ("home_escape")
+// and the close buttons of sheets.
+//
+// The class is also the portrait album page; its album operations join it with the album page.
+// Every operation is virtual so that frames and pages can redefine it.
+#include <string>
+
+#include "engine/gui/box_container.h"
+#include "engine/gui/line_edit.h"
+#include "model/json.h"
+#include "ui/kit/home_view.h"
+#include "ui/kit/memory_card.h"
+
+namespace vaq::ui {
+
+using Json = vaq::model::Json;
+
+class album_view : public home_view {
+ public:
+  static vaq::engine::Color MUTED() { return vaq::engine::Color::from_hex("85887f"); }
+  static vaq::engine::Color SAGE() { return vaq::engine::Color::from_hex("dce1d0"); }
+  static constexpr const char* HOME_ESCAPE = "home_escape";
+
+  album_view();
+  std::string_view type_name() const override { return "album_view"; }
+
+  // The design-canvas page with the paper theme and the album content area `right`.
+  void build(kit_host& owner_host) override;
+
+  virtual void _paper_theme();
+  virtual void place(vaq::engine::Node& parent, vaq::engine::Control& node, const vaq::engine::Rect2& rect);
+  virtual vaq::engine::Label& text_at(vaq::engine::Node& parent, const std::string& value,
+                                      const vaq::engine::Rect2& rect, float font = 28,
+                                      vaq::engine::Color color = INK());
+  virtual vaq::engine::Button& button(vaq::engine::Node& parent, const std::string& title,
+                                      const vaq::engine::Rect2& rect, kit_action callback, bool selected = false,
+                                      bool quiet = false);
+  virtual vaq::engine::Panel& panel(vaq::engine::Node& parent, const vaq::engine::Rect2& rect);
+  virtual vaq::engine::Control& line(vaq::engine::Node& parent, vaq::engine::Vec2 a, vaq::engine::Vec2 b);
+  virtual memory_card& card(vaq::engine::Node& parent, const Json& data, const vaq::engine::Rect2& rect);
+  virtual void _pager(vaq::engine::Node& parent, int page, int pages, float y, std::function<void(int)> change);
+  virtual vaq::engine::VBoxContainer& modal(const std::string& title);
+  virtual void close_modal();
+  virtual vaq::engine::Label& flow_label(vaq::engine::Node& parent, const std::string& value, float font = 30);
+  virtual vaq::engine::Button& flow_button(vaq::engine::Node& parent, const std::string& title, kit_action callback);
+  virtual void show_card(const Json& data);
+  virtual void confirm_operation(const std::string& message, std::function<void()> callback);
+  virtual bool compact_patterns() const { return false; }
+
+  // --- Fields ---
+  vaq::engine::Control* right = nullptr;
+  vaq::engine::Weak<vaq::engine::Control> overlay;
+  vaq::engine::VBoxContainer* modal_body = nullptr;
+  vaq::engine::LineEdit* search = nullptr;
+  bool submitted = false;
+
+  // Whether a control carries the home-escape mark.
+  static bool is_home_escape(const vaq::engine::Control& control);
+
+ protected:
+  // The shade of sheets and card views: black at an alpha, taking every pointer input.
+  vaq::engine::Control& shade(vaq::engine::Node& parent, const vaq::engine::Rect2& rect, float alpha);
+};
+
+}  // namespace vaq::ui

@@ -1,0 +1,1 @@
+#include "ui/kit/tests/support/test_host.h"
