@@ -23,10 +23,11 @@
 #include "model/game_state.h"
 #include "services/supabase_client.h"
 #include "shell/device_settings.h"
-#include "shell/game_audio.h"
+#include "shell/network_activity.h"
 #include "shell/realtime_listener.h"
 #include "shell/shell_deps.h"
 #include "shell/shell_dialog.h"
+#include "shell/sound_player.h"
 #include "shell/view_registry.h"
 
 namespace vaq::shell {
@@ -60,7 +61,8 @@ class main : public vaq::engine::Node {
 
   // --- Services (children unless said otherwise) ---
   device_settings* preferences = nullptr;
-  game_audio* sound = nullptr;
+  sound_player* sound = nullptr;
+  network_activity* caption = nullptr;
   vaq::services::supabase_client* cloud = nullptr;
   realtime_listener* chat_live = nullptr;
   realtime_listener* dream_live = nullptr;

@@ -44,7 +44,7 @@ Task<std::string> main::_perform(std::string action, Json args) {
   const bool foil_action = action == "buy" || action == "open_pack" || action == "workshop_claim";
   const bool foil = error.empty() && foil_action && !failed_claim &&
                     gained_foil(before, game->state.value("inventory", Json::object()));
-  if (!failed_claim && sound) sound->play_outcome(action, error, foil);
+  if (!failed_claim && sound) sound->result(action, error, foil);
   co_return error;
 }
 

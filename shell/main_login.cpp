@@ -95,10 +95,7 @@ void main::_cloud_logout() {
   memos["signup"] = false;
   home_profile = Json::object();
   _chat_reset();
-  if (sound) {
-    sound->last_unread = -1;
-    sound->forget_duels();
-  }
+  if (sound) sound->forget_account();
   tarot_question.clear();
   tarot_selected_day.clear();
   tarot_next = 0;
@@ -152,7 +149,7 @@ void main::_device_change(const std::string& key, const Json& value) {
   const std::string error = preferences->change(key, value);
   if (key == "auto_login" && !error.empty()) (void)cloud->set_auto_login(device_settings::value_bool("auto_login"));
   set_status(error.empty() ? "设置已保存在这台设备。" : error);
-  if (error.empty() && (key == "sfx" || key == "notification") && sound) sound->play_preview(key);
+  if (error.empty() && (key == "sfx" || key == "notification") && sound) sound->preview(key);
   memos["home_motion"] = device_settings::value_bool("motion") && !device_settings::value_bool("reduced");
   memos["dream_reduced_motion"] = device_settings::reduced();
   if (key == "remember" && !device_settings::value_bool("remember")) login_email.clear();

@@ -17,8 +17,11 @@ constexpr const char* RESTORE_TIMEOUT_TEXT = "自动登录未能完成，请检�
 
 void main::startup() {
   preferences = &add<device_settings>(user_file(device_settings::FILE_NAME), m_deps.mixer);
-  sound = &add<game_audio>();
-  sound->host = this;
+  sound = &add<sound_player>(m_deps.mixer, *m_deps.clock, sound_player::load_config());
+  sound->read_page = [this] { return page; };
+  sound->read_room = [this] { return cloud ? cloud->dream_data.value("room", Json()) : Json(); };
+  sound->read_duel_server = [this] { return dream_server; };
+  sound->read_duel_received = [this] { return dream_received; };
   login_email = device_settings::value_bool("remember") ? device_settings::value_text("email") : "";
   page = LOGIN;
 
@@ -32,6 +35,18 @@ void main::startup() {
   m_deps.diagnostics->record("startup provider-fix8 auto=" +
                              vaq::services::login_diagnostics::flag(cloud->auto_login) +
                              " native=" + vaq::services::login_diagnostics::flag(cloud->session_store.supported()));
+
+  caption = &add<network_activity>();
+  network_activity_host watched;
+  watched.cloud_busy = [this] { return cloud_busy; };
+  watched.backend_busy = [this] { return cloud->busy; };
+  watched.page = [this] { return page; };
+  watched.login_restoring = [this] { return login_restoring; };
+  watched.feedback = [this] { return feedback; };
+  watched.server_mode = [this] { return server_mode(); };
+  watched.view = [this](const std::string& field) { return view(field); };
+  watched.reduced = [] { return device_settings::reduced(); };
+  caption->build(std::move(watched));
 
   chat_live = &add<realtime_listener>("chat_live");
   chat_live->changed.connect([this] { chat_next = 0; });

@@ -29,7 +29,7 @@ vaq::engine::Task<std::string> runner::run(main& host, runner_spec spec, call re
   if (error.empty() && spec.on_success) spec.on_success();
   host.cloud_busy = false;
   host._result(error, spec.success);
-  if (spec.trade_sound && host.sound) host.sound->play_outcome("trade", error, false);
+  if (spec.trade_sound && host.sound) host.sound->result("trade", error, false);
   co_return error;
 }
 

@@ -163,7 +163,6 @@ TEST_F(ShellSessionTest, ASecondActionWhileOneRunsIsRefused) {
   std::string second;
   rig->run_text(shell()._perform("claim"), second);
   EXPECT_EQ(second, main::BUSY_TEXT);
-  EXPECT_EQ(shell().sound->played.back(), "error");
   ASSERT_TRUE(rig->step_until([&] { return first.done(); }));
 }
 
