@@ -292,6 +292,13 @@ private:
         if (ec == http::error::body_limit) {
             return reply(HttpResponse::json(413, R"({"code":"413","message":"request body too large"})"), false);
         }
+        if (ec == http::error::header_limit)
+            return reply(HttpResponse::json(431, R"({"code":"431","message":"request header too large"})"), false);
+        // A peer that went away or stalled gets no answer; one that spoke something else than
+        // HTTP is told so before the connection closes.
+        if (ec && ec.category() == beast::error_code(http::error::end_of_stream).category() &&
+            ec != http::error::end_of_stream && ec != http::error::partial_message)
+            return reply(HttpResponse::json(400, R"({"code":"400","message":"malformed request"})"), false);
         if (ec) return do_close();
         auto req = parser_->release();
         HttpRequest plain = to_request(req, remote_);

@@ -131,6 +131,28 @@ TEST(GatewayLimits, HugeBodiesAndSlowClientsAreCutOff)
     EXPECT_EQ(http.rpc("vaq_game", {{"p_action", "sync"}}).status, 200);
 }
 
+TEST_F(GatewayTest, MalformedHttpIsAnsweredAndClosed)
+{
+    namespace net = boost::asio;
+    struct Case {
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {"NOT HTTP AT ALL\r\n\r\n", "400"},
+        {"GET / HTTP/1.1\r\nX-Big: " + std::string(20000, 'a') + "\r\n\r\n", "431"},
+    };
+    for (const Case& c : cases) {
+        net::io_context ioc;
+        net::ip::tcp::socket sock(ioc);
+        sock.connect({net::ip::make_address("127.0.0.1"), server.port()});
+        boost::system::error_code ec;
+        net::write(sock, net::buffer(c.request), ec);
+        std::string reply;
+        net::read(sock, net::dynamic_buffer(reply), ec);  // until the server closes
+        EXPECT_EQ(reply.substr(0, 12), std::string("HTTP/1.1 ") + c.status) << reply.substr(0, 80);
+    }
+}
+
 TEST_F(GatewayTest, LargeBodiesAnnouncedWithExpectAreInvitedAtOnce)
 {
     namespace net = boost::asio;
