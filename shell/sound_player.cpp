@@ -314,10 +314,18 @@ void sound_player::watch(Node& node) {
       lifetime());
 }
 
+vaq::engine::Signal<>* sound_player::pressed_signal(Node& node) const {
+  if (pressed_signal_of) return pressed_signal_of(node);
+  auto* const* signal = node.meta_as<vaq::engine::Signal<>*>(PRESSED_SIGNAL_META);
+  return signal ? *signal : nullptr;
+}
+
 void sound_player::attach(Node& node) {
+  if (node.is_queued_for_deletion() || node.has_meta(BOUND_META)) return;
+  // Menus open on the popup layer, outside the shell, so they are bound wherever they are.
+  const bool menu = dynamic_cast<vaq::engine::PopupMenu*>(&node) != nullptr;
   Node* scope = m_scope ? m_scope.get() : parent();
-  if (!scope || node.is_queued_for_deletion() || !scope->is_ancestor_of(node)) return;
-  if (node.has_meta(BOUND_META)) return;
+  if (!menu && (!scope || !scope->is_ancestor_of(node))) return;
   auto self = weak<sound_player>();
   auto sound = [self](const char* event) {
     return [self, event] {
@@ -330,9 +338,9 @@ void sound_player::attach(Node& node) {
   } else if (auto* menu = dynamic_cast<vaq::engine::PopupMenu*>(&node)) {
     node.set_meta(BOUND_META, true);
     menu->index_pressed.connect([play = sound("click")](int) { play(); });
-  } else if (auto* signal = node.meta_as<vaq::engine::Signal<>*>(PRESSED_SIGNAL_META); signal && *signal) {
+  } else if (vaq::engine::Signal<>* signal = pressed_signal(node)) {
     node.set_meta(BOUND_META, true);
-    (*signal)->connect(sound("card"));
+    signal->connect(sound("card"));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/audio/audio_player.h"
 #include "engine/core/clock.h"
 #include "engine/core/node.h"
+#include "engine/core/signal.h"
 #include "engine/io/json.h"
 
 namespace vaq::shell {
@@ -48,6 +49,9 @@ class sound_player : public vaq::engine::Node {
   // dream_server and dream_received of the shell.
   std::function<double()> read_duel_server;
   std::function<double()> read_duel_received;
+  // The pressed event of a control that is not a button (the card component), or null; when not
+  // set, the PRESSED_SIGNAL_META metadata is read.
+  std::function<vaq::engine::Signal<>*(vaq::engine::Node&)> pressed_signal_of;
   // Buttons and cards are bound only under this node; the parent when not set.
   void set_scope(vaq::engine::Node& scope) { m_scope = scope.weak(); }
 
@@ -102,6 +106,7 @@ class sound_player : public vaq::engine::Node {
   void duel_step(const Json& room);
   void watch(vaq::engine::Node& node);
   void attach(vaq::engine::Node& node);
+  vaq::engine::Signal<>* pressed_signal(vaq::engine::Node& node) const;
   std::int64_t now_ms() const { return m_clock.monotonic_ms(); }
   double now_seconds() const { return m_clock.monotonic_seconds(); }
 

@@ -8,6 +8,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/null_audio_device.h"
 #include "engine/gui/button.h"
+#include "engine/gui/popup_menu.h"
 #include "engine/testing/driver.h"
 
 namespace vaq::shell {
@@ -280,10 +281,29 @@ TEST_F(SoundFixture, EveryButtonAndCardUnderTheShellClicksWithoutThePageAsking) 
   ASSERT_TRUE(driver.press(outside));
   EXPECT_TRUE(effects().empty()) << "buttons outside the shell are not bound";
 
+  // Menus open on the popup layer, outside the shell, and still click when an entry is chosen.
+  auto& menu = driver.root().add<vaq::engine::PopupMenu>();
+  driver.frame();
+  driver.clock().advance_ms(200);
+  menu.index_pressed.emit(0);
+  EXPECT_EQ(effects(), std::vector<std::string>{"sfx_click@SFX"});
+
   // A button freed in the frame it joined is skipped without harm.
   auto& brief = page_view.add<vaq::engine::Button>("暂时");
   brief.queue_free();
   driver.frame();
+}
+
+TEST_F(SoundFixture, TheShellCanNameThePressedEventOfItsCards) {
+  vaq::engine::Signal<> pressed;
+  player->pressed_signal_of = [&](vaq::engine::Node& node) -> vaq::engine::Signal<>* {
+    return node.name() == "Card" ? &pressed : nullptr;
+  };
+  auto& card = shell->add<vaq::engine::Control>();
+  card.set_name("Card");
+  driver.frame();
+  pressed.emit();
+  EXPECT_EQ(effects(), std::vector<std::string>{"sfx_card@SFX"});
 }
 
 TEST(SoundPlayer, WithoutAudioFileOrOutputItStaysSilent) {
