@@ -418,6 +418,7 @@ void HttpServer::stop()
 {
     if (impl_->stopped.exchange(true)) return;
     impl_->stopping = true;
+    if (impl_->threads.empty()) return;  // never started: nothing runs, nothing to wait for
     asio::post(impl_->acceptor.get_executor(), [impl = impl_] {
         beast::error_code ec;
         impl->acceptor.close(ec);
