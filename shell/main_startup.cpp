@@ -16,7 +16,12 @@ constexpr const char* RESTORE_TIMEOUT_TEXT = "自动登录未能完成，请检�
 }  // namespace
 
 void main::startup() {
-  preferences = &add<device_settings>(user_file(device_settings::FILE_NAME), m_deps.mixer);
+  auto settings = std::make_unique<device_settings>(user_file(device_settings::FILE_NAME), m_deps.mixer);
+  settings->is_fullscreen = m_deps.is_fullscreen;
+  settings->set_fullscreen = m_deps.set_fullscreen;
+  settings->mobile = tree()->platform_family() == PlatformFamily::Android;
+  preferences = settings.get();
+  add_child(std::move(settings));
   sound = &add<sound_player>(m_deps.mixer, *m_deps.clock, sound_player::load_config());
   sound->read_page = [this] { return page; };
   sound->read_room = [this] { return cloud ? cloud->dream_data.value("room", Json()) : Json(); };

@@ -1,6 +1,7 @@
 #pragma once
 // What the shell is given by the program that makes it: clocks, the HTTP client, the update
 // service, the diagnostics log, the platform's sign-in store, the audio mixer and the folders.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,9 @@ struct shell_deps {
   vaq::model::SeedSource* seeds = nullptr;
   std::string data_dir;
   std::string resource_root;
+  // The desktop window's mode (absent headless).
+  std::function<bool()> is_fullscreen;
+  std::function<void(bool)> set_fullscreen;
   // Instead of the connection files (tests that know their service).
   std::optional<vaq::services::connection_settings> connection;
 };
