@@ -112,6 +112,18 @@ TEST_F(ContentTest, ClientUpdateAnswersTheManifestOrNothing)
     f.release_sequence.reset();
     f.min_client_build = 20;
     EXPECT_NE(ManifestService::release(server.app().db(), f), "");  // above the build
+
+    // The command line does the same.
+    std::string cmd = std::string(VAQ_SERVER_BINARY) + " release --platform linux-x64 --build 21 --min-build 18" +
+                      " --version 1.3.0 --notes 'x y' --data " + server.data_dir() + "/data >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto desktop = http.rpc("vaq_client_update", {{"p_platform", "linux-x64"}, {"p_channel", "stable"}}).json;
+    EXPECT_EQ(desktop["client_build"], 21);
+    EXPECT_EQ(desktop["min_client_build"], 18);
+    EXPECT_EQ(desktop["notes"], "x y");
+    std::string bad = std::string(VAQ_SERVER_BINARY) + " release --platform linux-x64 --build 5 --min-build 6" +
+                      " --version 1 --data " + server.data_dir() + "/data 2>/dev/null";
+    EXPECT_NE(std::system(bad.c_str()), 0);
 }
 
 TEST(ReleaseCheck, DefectiveReleasesAreRefused)
