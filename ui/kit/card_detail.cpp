@@ -6,6 +6,7 @@
 #include "model/text.h"
 #include "ui/kit/album_view.h"
 #include "ui/kit/readable_text.h"
+#include "ui/kit/touch_scroll.h"
 
 namespace vaq::ui::card_detail {
 
@@ -71,10 +72,6 @@ void show(album_view& view, const vaq::model::Json& data) {
   scroll.set_name("CardDescriptionScroll");
   scroll.set_horizontal_enabled(false);
   scroll.set_rect({tx, title_y + 170.0f, tw, portrait ? std::max(80.0f, height - title_y - 240.0f) : 390.0f});
-  // Touch scrolling: drags on the text scroll the area.
-  scroll.set_drag_to_scroll(true);
-  scroll.set_deadzone(12);
-  scroll.set_follow_focus(false);
   auto& description = scroll.add<Label>(description_text(data));
   description.set_name("CardDescription");
   description.set_mouse_filter(MouseFilter::Ignore);
@@ -83,6 +80,7 @@ void show(album_view& view, const vaq::model::Json& data) {
   description.set_font_size(26);
   description.set_font_color(album_view::MUTED());
   description.set_line_spacing(12);
+  touch_scroll::queue_configure(scroll);
 
   Weak<Control> weak(layer);
   auto& back = view.button(layer, "返回", {0, 0, 200, 65}, kit_action([weak] {

@@ -1,14 +1,43 @@
 #include "ui/kit/shell_host.h"
 
+#include "services/card_art_cache.h"
 #include "shell/device_settings.h"
 #include "shell/main.h"
 #include "shell/ui_motion.h"
+#include "ui/kit/card_art.h"
 
 namespace vaq::ui {
 
 namespace {
+
 constexpr const char* NODE_NAME = "KitHost";
-}
+
+// The card component's art lookup served by the shared cache of the online services.
+class cache_art final : public card_art {
+ public:
+  explicit cache_art(vaq::services::card_art_cache& cache) : m_cache(cache) {
+    m_connection = cache.loaded.connect(
+        [this](const std::string& url, vaq::engine::TextureRef picture) { loaded.emit(url, picture); });
+  }
+  ~cache_art() override {
+    if (auto* cache = m_cache.get()) cache->loaded.disconnect(m_connection);
+  }
+  void request_art(const std::string& url) override {
+    if (auto* cache = m_cache.get()) cache->request_art(url);
+  }
+  // The loopback project's own addresses count as remote too.
+  bool is_remote(std::string_view url) const override {
+    if (url.starts_with("https://")) return true;
+    const auto* cache = m_cache.get();
+    return cache && !cache->project_url().empty() && url.starts_with(cache->project_url() + "/");
+  }
+
+ private:
+  vaq::engine::Weak<vaq::services::card_art_cache> m_cache;
+  vaq::engine::ConnectionId m_connection = 0;
+};
+
+}  // namespace
 
 shell_host::shell_host(vaq::shell::main& shell) : m_shell(shell) { set_name(NODE_NAME); }
 
@@ -39,6 +68,16 @@ void shell_host::press_bounce(vaq::engine::Control& control) {
 
 void shell_host::enter_motion(vaq::engine::Control& control) {
   if (auto* motion = vaq::shell::ui_motion::instance()) motion->enter(control);
+}
+
+card_art& shell_host::art() {
+  if (m_art) return *m_art;
+  if (tree())
+    if (auto* cache = vaq::services::card_art_cache::service(*tree(), &m_shell.http())) {
+      m_art = std::make_unique<cache_art>(*cache);
+      return *m_art;
+    }
+  return kit_host::art();
 }
 
 }  // namespace vaq::ui

@@ -3,6 +3,8 @@
 // builders registered with the shell can hand it to a view's build.
 //
 //   view.build(vaq::ui::shell_host::of(shell));
+#include <memory>
+
 #include "engine/core/node.h"
 #include "ui/kit/kit_host.h"
 
@@ -29,11 +31,14 @@ class shell_host final : public vaq::engine::Node, public kit_host {
   bool reduced_motion() const override;
   void press_bounce(vaq::engine::Control& control) override;
   void enter_motion(vaq::engine::Control& control) override;
+  // The shared card art cache (made on first use); the packaged stand-in without a tree.
+  card_art& art() override;
 
   vaq::shell::main& shell() const { return m_shell; }
 
  private:
   vaq::shell::main& m_shell;
+  std::unique_ptr<card_art> m_art;
 };
 
 }  // namespace vaq::ui

@@ -173,3 +173,60 @@ TEST(AlbumView, ConfirmOperationAsksTheHost) {
 
 }  // namespace
 }  // namespace vaq::ui
+
+namespace vaq::ui {
+namespace {
+
+using namespace vaq::engine;
+
+TEST(AlbumView, PaperThemeDressesEveryControlKindOfThePage) {
+  Page p;
+  const ThemeRef& theme = p.view->theme();
+  ASSERT_NE(theme, nullptr);
+  EXPECT_EQ(theme->default_font_size(), 28.0f);
+  for (const char* kind : {"Label", "Button", "OptionButton", "LineEdit", "CheckBox", "PopupMenu"})
+    EXPECT_EQ(theme->color(kind, "font_color"), home_view::INK()) << kind;
+  EXPECT_EQ(theme->stylebox("Label", "normal"), nullptr);
+  for (const char* kind : {"Button", "OptionButton", "LineEdit", "CheckBox"}) {
+    EXPECT_EQ(theme->stylebox(kind, "normal")->bg_color, Color::white()) << kind;
+    for (const char* state : {"hover", "pressed", "disabled"})
+      EXPECT_EQ(theme->stylebox(kind, state)->bg_color, Color::from_hex("f2f4ec")) << kind << " " << state;
+    EXPECT_EQ(theme->stylebox(kind, "normal")->corner_radius, CornerRadii::all(14));
+  }
+  EXPECT_EQ(theme->stylebox("OptionButton", "normal")->content_margin.right, 60.0f);
+  EXPECT_EQ(theme->stylebox("LineEdit", "normal")->content_margin, (Margins{26, 4, 26, 4}));
+  EXPECT_EQ(theme->stylebox("Button", "normal")->content_margin, (Margins{26, 10, 26, 10}));
+  EXPECT_EQ(theme->color("Button", "font_disabled_color"), Color::from_hex("989d92"));
+  EXPECT_EQ(theme->stylebox("PopupMenu", "hover")->bg_color, album_view::SAGE());
+  EXPECT_EQ(theme->constant("PopupMenu", "v_separation"), 30.0f);
+  // Controls on the canvas find it through the view.
+  auto& field = p.view->canvas->add<LineEdit>();
+  EXPECT_EQ(field.theme_color("font_placeholder_color"), album_view::MUTED());
+}
+
+TEST(AlbumView, ButtonBoxesFollowSelectedAndQuiet) {
+  Page p;
+  auto& plain = p.view->button(*p.view->canvas, "普通", {0, 0, 200, 80}, kit_action([] {}));
+  auto& chosen = p.view->button(*p.view->canvas, "已选", {0, 100, 200, 80}, kit_action([] {}), true);
+  auto& quiet = p.view->button(*p.view->canvas, "安静", {0, 200, 200, 80}, kit_action([] {}), false, true);
+  EXPECT_EQ(plain.theme_stylebox("normal")->bg_color, Color::white());
+  EXPECT_EQ(plain.theme_stylebox("hover")->bg_color, album_view::SAGE());
+  EXPECT_EQ(plain.theme_stylebox("normal")->border_color, Color::from_hex("999f91"));
+  EXPECT_EQ(chosen.theme_stylebox("normal")->bg_color, album_view::SAGE());
+  EXPECT_EQ(chosen.theme_stylebox("normal")->border_color, Color::transparent());
+  EXPECT_EQ(quiet.theme_stylebox("normal")->border_color, Color::transparent());
+  EXPECT_EQ(plain.theme_stylebox("normal")->corner_radius, CornerRadii::all(22));
+  EXPECT_EQ(plain.theme_font_size(), 30.0f);
+}
+
+TEST(AlbumView, DoodleIconsArePackagedPictures) {
+  Page p;
+  auto& icon = p.view->_doodle(*p.view->canvas, "home", {0, 0, 88, 88});
+  if (!icon.texture()) GTEST_SKIP() << "packaged icons not gathered";
+  EXPECT_EQ(icon.mouse_filter(), MouseFilter::Ignore);
+  EXPECT_EQ(icon.stretch_mode(), StretchMode::KeepAspectCentered);
+  EXPECT_EQ(p.view->_doodle(*p.view->canvas, "no-such-icon", {0, 0, 88, 88}).texture(), nullptr);
+}
+
+}  // namespace
+}  // namespace vaq::ui
