@@ -171,6 +171,11 @@ TEST(MemoryCard, ArtSourcesChooseThePicture) {
   EXPECT_EQ(c->artwork(), nullptr);
   c->set_artwork_source("ftp://example.com/a.png");
   EXPECT_EQ(c->artwork(), nullptr);
+  // A record's source never reaches outside the packaged folder, even to a file that exists.
+  c->set_artwork_source("res://../res/assets/cards/s1_platform_clock.png");
+  EXPECT_EQ(c->artwork(), nullptr);
+  c->set_artwork_source("res:///etc/hostname");
+  EXPECT_EQ(c->artwork(), nullptr);
 }
 
 TEST(MemoryCard, RemotePicturesArriveByAddress) {
