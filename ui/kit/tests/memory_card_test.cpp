@@ -139,6 +139,25 @@ TEST(MemoryCard, PointerPressEmitsAtOnceWithoutARingAndEnterShowsTheRing) {
   EXPECT_FALSE(c->pointer_focus());
 }
 
+bool ring_drawn(Driver& d) {
+  for (const DrawRecord& r : d.draw().records())
+    if (r.kind == DrawKind::Box && r.border_color == Color::from_hex("555b55") && r.border_width == 2.0f) return true;
+  return false;
+}
+
+TEST(MemoryCard, FocusRingShowsOnlyForKeyboardFocus) {
+  Stage s;
+  memory_card* c = s.make();
+  memory_card* tiny = s.make({500, 100, 6, 10});
+  s.d.frame();
+  s.d.press(*c);
+  EXPECT_FALSE(ring_drawn(s.d));
+  s.d.key(Key::Enter);
+  EXPECT_TRUE(ring_drawn(s.d));
+  tiny->grab_focus();  // a surface of 6 wide or less gets no ring
+  EXPECT_FALSE(ring_drawn(s.d));
+}
+
 TEST(MemoryCard, CardWithoutPointerInputNeverEmitsByItself) {
   Stage s;
   memory_card* c = s.make();

@@ -124,5 +124,30 @@ TEST(AccountControls, StyledControlsGetBoxesRingAndTextColours) {
   EXPECT_TRUE(check.button_pressed());  // state and events stay the control's own
 }
 
+TEST(AccountControls, TextStandsSixteenAfterTheIcon) {
+  for (bool is_switch : {false, true}) {
+    Driver d({800, 600});
+    Button* control = is_switch ? static_cast<Button*>(&d.root().add<ToggleSwitch>("音乐"))
+                                : static_cast<Button*>(&d.root().add<CheckBox>("自动登录"));
+    account_controls::style(*control, is_switch);
+    control->set_position({0, 0});
+    d.frame(2);
+    const float icon_width = is_switch ? 68.0f : 36.0f;
+    bool icon = false, text = false;
+    for (const DrawRecord& r : d.draw().records()) {
+      if (r.kind == DrawKind::Texture && std::abs(r.bounds.size.x - icon_width) < 0.5f) {
+        icon = true;
+        EXPECT_NEAR(r.bounds.position.x, 24.0f, 0.5f);
+      }
+      if (r.kind == DrawKind::Glyphs && !r.text.empty()) {
+        text = true;
+        EXPECT_NEAR(r.bounds.position.x, 24.0f + icon_width + 16.0f, 3.0f) << r.text;
+      }
+    }
+    EXPECT_TRUE(icon) << is_switch;
+    EXPECT_TRUE(text) << is_switch;
+  }
+}
+
 }  // namespace
 }  // namespace vaq::ui
