@@ -98,6 +98,9 @@ void build_widget_page(album_view& view, test_host& host) {
   flow.set_rect({1000, 480, 1400, 300});
   view.empty_flow(flow, "这里还没有记忆。");
   view._pager(*view.canvas, 1, 3, 1200, [](int) {});
+  view._doodle(*view.canvas, "home", {1760, 110, 88, 88});
+  view._currency({1900, 100, 430, 88}, 1280, "记忆碎片", kit_action());
+  view._currency({1900, 920, 430, 88}, 6, "车票 · 今日可领", kit_action());
 }
 
 TEST(KitScreenshots, PageOfEveryWidgetAndASheet) {
