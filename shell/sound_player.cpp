@@ -30,6 +30,17 @@ std::string text_of(const sound_player::Json& entry, const char* key) {
   return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// A switch of the audio file; anything but true counts as off, so a malformed file cannot throw.
+bool flag_of(const sound_player::Json& entry, const char* key) {
+  const auto it = entry.find(key);
+  return it != entry.end() && it->is_boolean() && it->get<bool>();
+}
+
+double crossfade_of(const sound_player::Json& config) {
+  const auto it = config.find("crossfade_seconds");
+  return it != config.end() && it->is_number() ? std::max(0.0, it->get<double>()) : 0.0;
+}
+
 const sound_player::Json* member(const sound_player::Json& record, const char* group, const std::string& key) {
   const auto g = record.find(group);
   if (g == record.end() || !g->is_object()) return nullptr;
@@ -208,7 +219,7 @@ void sound_player::music(const std::string& key) {
   m_active = 1 - m_active;
   m_key = key;
   const Json* track = member(m_config, "bgm", key);
-  const bool loop = track && track->value("loop", false);
+  const bool loop = track && flag_of(*track, "loop");
   const double gain = track ? gain_of(*track) : 0.0;
   if (m_mixer) {
     AudioPlayer& next = *m_music[m_active];
@@ -219,9 +230,7 @@ void sound_player::music(const std::string& key) {
     next.set_volume_db(SILENT_DB);
     if (audio) next.play();
   }
-  double seconds = 0.0;
-  if (const auto it = m_config.find("crossfade_seconds"); it != m_config.end() && it->is_number())
-    seconds = std::max(0.0, it->get<double>());
+  const double seconds = crossfade_of(m_config);
   m_cross = {true, now, seconds, m_mixer ? m_music[previous]->volume_db() : SILENT_DB, gain, previous, m_active};
   advance_crossfade(now);
 }
@@ -243,10 +252,10 @@ void sound_player::advance_crossfade(std::int64_t now) {
 void sound_player::check_track_end() {
   if (m_key.empty() || !m_mixer) return;
   const Json* track = member(m_config, "bgm", m_key);
-  if (!track || track->value("loop", false)) return;
+  if (!track || flag_of(*track, "loop")) return;
   const AudioPlayer& active = *m_music[m_active];
   if (!active.clip()) return;  // a track that did not load stays silent
-  const double overlap = m_config.value("crossfade_seconds", 0.0);
+  const double overlap = crossfade_of(m_config);
   if (!active.playing() || active.position() >= active.length() - overlap) music(m_key);
 }
 

@@ -306,6 +306,45 @@ TEST_F(SoundFixture, TheShellCanNameThePressedEventOfItsCards) {
   EXPECT_EQ(effects(), std::vector<std::string>{"sfx_card@SFX"});
 }
 
+TEST(SoundPlayer, ATrackThatDoesNotLoopFollowsItselfWithAnOverlap) {
+  vaq::engine::Driver driver;
+  vaq::engine::AudioMixer mixer;
+  vaq::engine::NullAudioDevice device;
+  device.start(mixer);
+  const Json config = Json::parse(R"({
+    "bgm": {"gentle": {"path": "res://assets/audio/sfx_click.ogg", "loop": false, "gain_db": -9.0}},
+    "crossfade_seconds": 0.02, "sfx": {}})");
+  auto& player = driver.root().add<sound_player>(&mixer, driver.clock(), config);
+  driver.frame();
+  const int first = player.active_music();
+  auto* track = player.music_player(first);
+  ASSERT_TRUE(track->playing());
+  ASSERT_GT(track->length(), 0.02);
+  // Play the track out (less the overlap) through the mixer.
+  device.render(static_cast<int>((track->length() - 0.01) * mixer.sample_rate()));
+  driver.frame();
+  EXPECT_EQ(player.music_key(), "gentle");
+  EXPECT_NE(player.active_music(), first) << "the same key started again on the other player";
+  EXPECT_TRUE(player.music_player(player.active_music())->playing());
+}
+
+TEST(SoundPlayer, AMalformedAudioFileGivesSilenceNotAFault) {
+  vaq::engine::Driver driver;
+  vaq::engine::AudioMixer mixer;
+  const Json config = Json::parse(R"({
+    "pages": {"主页": 7},
+    "bgm": {"gentle": {"path": 3, "loop": "yes", "gain_db": "loud"}},
+    "crossfade_seconds": "long",
+    "sfx": {"click": {"path": "res://assets/audio/missing.ogg", "gain_db": null}, "card": []}})");
+  auto& player = driver.root().add<sound_player>(&mixer, driver.clock(), config);
+  player.read_page = [] { return std::string("主页"); };
+  driver.frame(3);
+  player.play("click");
+  player.play("card");
+  EXPECT_EQ(player.music_key(), "gentle");
+  EXPECT_FALSE(player.voice(0)->playing());
+}
+
 TEST(SoundPlayer, WithoutAudioFileOrOutputItStaysSilent) {
   vaq::engine::Driver driver;
   auto& player = driver.root().add<sound_player>(nullptr, driver.clock(), Json());
