@@ -77,7 +77,14 @@ void memory_card::build_face() {
   face.set_anchors_preset(AnchorPreset::FullRect);
   face.set_mouse_filter(MouseFilter::Ignore);
   face.add_theme_stylebox_override("panel", StyleBox::flat(Color::from_hex("fbfaf6"), Color::from_hex("a3a899"), 4, 26));
+  build_picture(face);
+  m_name = &face_label(face, "CardName", 0.72f, 0.84f, 40, TextAlign::Center);
+  m_value = &face_label(face, "FaceValue", 0.85f, 0.95f, 32, TextAlign::Right);
+  m_value->set_font_color(MUTED);
+  build_marks(face);
+}
 
+void memory_card::build_picture(Control& face) {
   auto& frame = face_part<Panel>(face, "ArtFrame", 0.07f, 0.05f, 0.93f, 0.70f);
   frame.add_theme_stylebox_override("panel", StyleBox::flat(Color::from_hex("eef0e8"), Color::transparent(), 0, 16));
   auto& placeholder = face_part<Label>(face, "Placeholder", 0.07f, 0.05f, 0.93f, 0.70f);
@@ -91,11 +98,9 @@ void memory_card::build_face() {
   art.set_stretch_mode(StretchMode::KeepAspectCovered);
   art.set_ignore_texture_size(true);
   m_art_view = &art;
+}
 
-  m_name = &face_label(face, "CardName", 0.72f, 0.84f, 40, TextAlign::Center);
-  m_value = &face_label(face, "FaceValue", 0.85f, 0.95f, 32, TextAlign::Right);
-  m_value->set_font_color(MUTED);
-
+void memory_card::build_marks(Control& face) {
   auto& badge = face_part<Panel>(face, "FoilBadge", 0.06f, 0.86f, 0.40f, 0.95f);
   badge.add_theme_stylebox_override("panel", StyleBox::flat(Color::from_hex("899a77"), Color::transparent(), 0, 14));
   auto& badge_text = badge.add<Label>("镭射");

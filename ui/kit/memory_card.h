@@ -72,6 +72,8 @@ class memory_card : public vaq::engine::Container {
 
  private:
   void build_face();
+  void build_picture(vaq::engine::Control& face);
+  void build_marks(vaq::engine::Control& face);
   void refresh();
   void foil_step(double seconds);
   void activate(bool from_pointer);
