@@ -196,8 +196,7 @@ void sound_player::advance_fades(std::int64_t now) {
 
 // --- Music ---
 
-void sound_player::route() {
-  const std::string page = read_page ? read_page() : std::string();
+void sound_player::route(const std::string& page, const Json& room) {
   // Settings and the leaderboard keep whatever plays; they choose only when nothing does.
   if ((page == "设置" || page == "排行榜") && !m_key.empty()) return;
   std::string key = "gentle";
@@ -205,7 +204,6 @@ void sound_player::route() {
     if (const auto it = pages->find(page); it != pages->end() && it->is_string()) key = it->get<std::string>();
   }
   if (page == DUEL_PAGE) {
-    const Json room = read_room ? read_room() : Json();
     const bool playing = room.is_object() && text_of(room, "status") == "playing";
     key = playing ? "battle" : "calm";
   }
@@ -291,13 +289,13 @@ void sound_player::duel_step(const Json& room) {
 void sound_player::step() {
   const std::int64_t now = now_ms();
   advance_fades(now);
-  route();
+  const std::string page = read_page ? read_page() : std::string();
+  // The room record is read only where it matters, once a frame.
+  const Json room = page == DUEL_PAGE && read_room ? read_room() : Json();
+  route(page, room);
   advance_crossfade(now);
   check_track_end();
-  if (read_page && read_page() == DUEL_PAGE && read_room) {
-    const Json room = read_room();
-    if (room.is_object()) duel_step(room);
-  }
+  if (room.is_object()) duel_step(room);
 }
 
 void sound_player::on_process(double) { step(); }

@@ -98,7 +98,7 @@ class sound_player : public vaq::engine::Node {
   };
 
   std::shared_ptr<const vaq::engine::AudioClip> clip(const std::string& path, bool loop);
-  void route();
+  void route(const std::string& page, const Json& room);
   void music(const std::string& key);
   void advance_crossfade(std::int64_t now);
   void advance_fades(std::int64_t now);
