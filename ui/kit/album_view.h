@@ -32,6 +32,8 @@ class album_view : public home_view {
   void build(kit_host& owner_host) override;
 
   virtual void _paper_theme();
+  // Gives node the rectangle's position and size; a node without a parent yet (made with new)
+  // is appended to parent, which owns it from then on.
   virtual void place(vaq::engine::Node& parent, vaq::engine::Control& node, const vaq::engine::Rect2& rect);
   virtual vaq::engine::Label& text_at(vaq::engine::Node& parent, const std::string& value,
                                       const vaq::engine::Rect2& rect, float font = 28,

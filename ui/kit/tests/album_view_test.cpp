@@ -106,6 +106,18 @@ TEST(AlbumView, EmptyMessagesAreCentredAndGrey) {
   EXPECT_EQ(normal.mouse_filter(), MouseFilter::Ignore);
 }
 
+TEST(AlbumView, WrappedTextKeepsItsRectangle) {
+  Page p;
+  auto& label = p.view->text_at(*p.view->canvas, "一段很长的说明文字，会在很窄的框里换成好几行显示。", {10, 20, 120, 40}, 28);
+  p.d.frame(2);
+  EXPECT_EQ(label.position(), Vec2(10, 20));
+  EXPECT_EQ(label.size().x, 120.0f);
+  EXPECT_EQ(label.wrap(), TextWrap::Smart);
+  // Plain texts of the base are left as given.
+  auto& plain = p.view->_text("消耗2张", {0, 0, 300, 40}, 20);
+  EXPECT_EQ(plain.text(), "消耗2张");
+}
+
 TEST(AlbumView, OnlyOneSheetIsOpenAtATime) {
   Page p;
   auto& first = p.view->modal("第一张");
