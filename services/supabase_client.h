@@ -7,6 +7,7 @@
 //   sign-in, sign-out, restore .... account_session.cpp, saved_sign_in.cpp
 //   token refresh ................. token_refresh.cpp
 //   game routine .................. game_routine.cpp
+//   feature routines .............. feature_routines.cpp, auction_browse.cpp, feature_functions.cpp
 // Fields named as the rest of the client reads them are public: the shell reads and, on an
 // abandoned restore, writes some of them itself.
 #include <cstdint>
@@ -103,6 +104,27 @@ class supabase_client : public vaq::engine::Node, public feature_caches {
   vaq::engine::Task<std::string> _game_request(vaq::engine::Json body);
   std::string _accept_game_data(const vaq::engine::Json& data);
   std::string _new_request_id() const;
+
+  // --- Feature routines (each returns the error text; the reply becomes the feature's cache) ---
+  vaq::engine::Task<std::string> profile_action(std::string code = "", std::string action = "view",
+                                                std::string kind = "", std::int64_t expected = -1);
+  vaq::engine::Task<std::string> profile_upload(std::string kind, std::string bytes, std::int64_t expected);
+  vaq::engine::Task<std::string> social_action(std::string action = "overview",
+                                               vaq::engine::Json args = vaq::engine::Json::object());
+  vaq::engine::Task<std::string> market_action(std::string action = "browse",
+                                               vaq::engine::Json args = vaq::engine::Json::object(),
+                                               std::int64_t page_index = 0);
+  vaq::engine::Task<std::string> echo_action(std::string action = "overview",
+                                             vaq::engine::Json args = vaq::engine::Json::object());
+  vaq::engine::Task<std::string> auction_action(std::string action = "browse",
+                                                vaq::engine::Json args = vaq::engine::Json::object(),
+                                                std::int64_t page_index = 0);
+  vaq::engine::Task<std::string> dream_action(std::string action, std::string room_id = "",
+                                              vaq::engine::Json args = vaq::engine::Json::object());
+  vaq::engine::Task<std::string> tarot_action(std::string action = "overview", std::string question = "");
+  vaq::engine::Task<std::string> tarot_interpret(std::string reading_id);
+  vaq::engine::Task<request_result> leaderboard(std::string kind, std::int64_t page_index = 0);
+  vaq::engine::Task<std::string> _auction_filtered_browse(vaq::engine::Json filters, std::int64_t page_index);
 
   client_updates& updates() { return updates_; }
   const vaq::engine::Clock& clock() const { return clock_; }
