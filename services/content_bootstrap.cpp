@@ -157,6 +157,14 @@ std::string content_bootstrap::write_local_copy(const std::string& data_dir, con
   return {};
 }
 
+// --- The preparing gate ---
+
+std::string content_bootstrap::gate_status(const client_updates& updates, const card_art_cache* art) {
+  return updates.content_message + "\n" + (art ? art->progress_text() : std::string());
+}
+
+bool content_bootstrap::gate_retry_visible(const client_updates& updates) { return !updates.syncing_content; }
+
 // --- Run ---
 
 Task<bool> content_bootstrap::run(content_host host, client_updates& updates) {

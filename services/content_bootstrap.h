@@ -63,6 +63,11 @@ class content_bootstrap {
   static std::string write_local_copy(const std::string& data_dir, const vaq::engine::Json& reply);
   // The build's pass phrase for the encrypted copy.
   static std::string passphrase();
+
+  // The preparing gate's status line: the content message above the art cache's progress line.
+  static std::string gate_status(const client_updates& updates, const card_art_cache* art);
+  // The gate's retry button is hidden while a step runs.
+  static bool gate_retry_visible(const client_updates& updates);
 };
 
 }  // namespace vaq::services

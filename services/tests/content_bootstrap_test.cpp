@@ -131,6 +131,7 @@ TEST_F(ContentStepOnBackend, ASecondStartWhileOneRunsReturnsFalseAndChangesNothi
                                                             rig.updates));
   ASSERT_TRUE(rig.updates.syncing_content || rig.step_until([&] { return rig.updates.syncing_content; }));
   const std::string message = rig.updates.content_message;
+  EXPECT_FALSE(content_bootstrap::gate_retry_visible(rig.updates));
   EXPECT_EQ(rig.run(content_bootstrap::run(rig.host(backend->url(), backend->publishable_key()), rig.updates)),
             std::optional<bool>(false));
   EXPECT_TRUE(rig.updates.syncing_content);
@@ -268,6 +269,9 @@ TEST_F(ContentStepRefusals, AMissingWrongOrOverlongPictureFailsTheStepAfterTheWa
     }
     rig.art->failures.clear();
     EXPECT_EQ(refused(reply), fail) << r.what;
+    EXPECT_EQ(content_bootstrap::gate_status(rig.updates, rig.art), fail + "\n" + rig.art->progress_text());
+    EXPECT_TRUE(rig.art->progress_text().ends_with(" · 1 张待重试")) << rig.art->progress_text();
+    EXPECT_TRUE(content_bootstrap::gate_retry_visible(rig.updates));
     EXPECT_TRUE(rig.art->failures.contains(first)) << r.what;
     EXPECT_FALSE(Files::exists(rig.art->disk_path(rig.art->content_hash(first)))) << r.what;
   }
