@@ -137,6 +137,8 @@ TEST(MemoryCard, PointerPressEmitsAtOnceWithoutARingAndEnterShowsTheRing) {
   EXPECT_EQ(s.host.bounces, 3);
   c->release_focus();
   EXPECT_FALSE(c->pointer_focus());
+  ASSERT_TRUE(s.d.tap(*c));  // a tap on a touch screen is a press
+  EXPECT_EQ(presses, 4);
 }
 
 bool ring_drawn(Driver& d) {
