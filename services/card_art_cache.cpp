@@ -107,6 +107,12 @@ TextureRef card_art_cache::decode(std::string_view bytes) {
   return vaq::engine::Texture::from_pixels(vaq::engine::RgbaPixels(picture.width(), picture.height(), picture.data()));
 }
 
+bool card_art_cache::counts_as_remote(std::string_view url, std::string_view project_url) {
+  if (url.starts_with("https://")) return true;
+  return is_loopback_project(project_url) && url.size() > project_url.size() + 1 && url.starts_with(project_url) &&
+         url[project_url.size()] == '/';
+}
+
 // --- Lists and requests ---
 
 bool card_art_cache::prefetch(const Json& files) {

@@ -61,6 +61,10 @@ class card_art_cache : public vaq::engine::Node {
   bool verified(std::string_view url, std::string_view bytes, std::int64_t expected = 0) const;
   static vaq::engine::TextureRef decode(std::string_view bytes);
 
+  // Whether a picture address is fetched from the network (a card component then asks this
+  // cache for it): secure web addresses, and addresses under the loopback project address.
+  static bool counts_as_remote(std::string_view url, std::string_view project_url);
+
   // The decoded picture of an address held in memory, or null.
   vaq::engine::TextureRef texture(const std::string& url) const;
   // Downloads running or queued.

@@ -97,6 +97,16 @@ TEST_F(CardArtCacheTest, OnlyBucketFilesNamedByTheirDigestArePictureAddresses) {
   for (const auto& r : rows) EXPECT_EQ(rig.art->content_hash(r.url), r.hash) << r.url;
 }
 
+TEST(CardArtRemote, SecureAddressesAndTheLoopbackProjectsOwnCountAsRemote) {
+  const std::string project = "http://127.0.0.1:54321";
+  EXPECT_TRUE(card_art_cache::counts_as_remote("https://x.example/a.png", project));
+  EXPECT_TRUE(card_art_cache::counts_as_remote(project + "/storage/v1/object/public/card-art/a.png", project));
+  EXPECT_FALSE(card_art_cache::counts_as_remote("http://127.0.0.1:54321x/a.png", project));
+  EXPECT_FALSE(card_art_cache::counts_as_remote("http://127.0.0.1:5432/a.png", project));
+  EXPECT_FALSE(card_art_cache::counts_as_remote("http://evil.example/a.png", "http://evil.example"));
+  EXPECT_FALSE(card_art_cache::counts_as_remote("res://assets/cards/c1.png", project));
+}
+
 TEST_F(CardArtCacheTest, VerificationWantsTheDigestAndTheListedLength) {
   const std::string bytes = tiny_png("verify");
   const std::string url = prefix() + Crypto::sha256_hex(bytes) + ".png";
