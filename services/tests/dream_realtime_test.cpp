@@ -9,6 +9,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/scene_tree.h"
 #include "services/dream_realtime.h"
+#include "services/tests/support/scripted_websocket.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -44,6 +45,71 @@ TEST(DreamRealtimeAddress, TheProjectAddressBecomesTheSocketAddressAndTheJoinNam
   live.stop();
   EXPECT_TRUE(live.scope.empty());
   EXPECT_EQ(live.status, "实时连接中");
+}
+
+// Messages the backend never sends, from a scripted socket.
+class DreamRealtimeScripted : public ::testing::Test {
+ protected:
+  DreamRealtimeScripted() {
+    live = &tree.root().add<dream_realtime>("dream_live");
+    live->changed.connect([this] { ++notices; });
+  }
+  void step() {
+    tree.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  bool step_until(const std::function<bool()>& ready) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ready()) {
+      if (std::chrono::steady_clock::now() >= give_up) return false;
+      step();
+    }
+    return true;
+  }
+  void settle() {
+    for (int i = 0; i < 40; ++i) step();
+  }
+  void send(const Json& message) { ASSERT_TRUE(socket.send(message.dump())); }
+
+  testing::scripted_websocket socket;
+  vaq::engine::FakeClock clock;
+  vaq::engine::SceneTree tree{clock};
+  dream_realtime* live = nullptr;
+  int notices = 0;
+};
+
+TEST_F(DreamRealtimeScripted, OnlyTheChannelsOwnMessagesCountAndBadPacketsAreDropped) {
+  live->configure(socket.url(), "k", "tok", "room-7");
+  ASSERT_TRUE(step_until([&] { return socket.received().size() == 1; }));
+  const Json join = Json::parse(socket.received()[0]);
+  EXPECT_EQ(join["topic"], "realtime:dream:room-7");
+  EXPECT_EQ(join["event"], "phx_join");
+  EXPECT_EQ(join["ref"], "1");
+  EXPECT_EQ(join["payload"]["config"]["postgres_changes"][0]["filter"], "room_id=eq.room-7");
+  EXPECT_EQ(join["payload"]["access_token"], "tok");
+
+  send({{"topic", "realtime:dream:room-7"}, {"event", "system"}, {"payload", {{"status", "ok"}}}});
+  ASSERT_TRUE(step_until([&] { return live->status == "实时已连接"; }));
+  EXPECT_EQ(notices, 1);
+
+  const std::string pad(70'000, 'x');
+  send({{"topic", "realtime:dream:room-7"}, {"event", "postgres_changes"}, {"payload", {{"pad", pad}}}});
+  ASSERT_TRUE(socket.send("not json"));
+  ASSERT_TRUE(socket.send("[1,2]"));
+  send({{"topic", "realtime:dream:other"}, {"event", "phx_close"}, {"payload", Json::object()}});
+  send({{"topic", "phoenix"}, {"event", "phx_reply"}, {"payload", {{"status", "ok"}}}});
+  settle();
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(live->status, "实时已连接");
+  EXPECT_EQ(socket.connections(), 1);
+
+  send({{"topic", "realtime:dream:room-7"}, {"event", "postgres_changes"}, {"payload", {{"data", 1}}}});
+  ASSERT_TRUE(step_until([&] { return notices == 2; }));
+  send({{"topic", "realtime:dream:room-7"}, {"event", "phx_error"}, {"payload", Json::object()}});
+  ASSERT_TRUE(step_until([&] { return live->status == "连接恢复中 · 定时同步可用"; }));
+  clock.advance_seconds(5.1);
+  ASSERT_TRUE(step_until([&] { return socket.connections() == 2 && socket.received().size() == 1; }));
+  EXPECT_EQ(Json::parse(socket.received()[0])["ref"], "2");  // references keep counting
 }
 
 #ifdef VAQ_REALTIME_BACKEND_EXE
