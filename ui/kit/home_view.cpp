@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "engine/image/image_codec.h"
-#include "engine/io/files.h"
 #include "model/resource_root.h"
 #include "ui/kit/card_art.h"
 #include "ui/kit/mobile_safe_area.h"
