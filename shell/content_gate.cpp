@@ -2,6 +2,7 @@
 
 #include "engine/gui/box_container.h"
 #include "engine/gui/panel_container.h"
+#include "services/card_art_cache.h"
 #include "services/client_updates.h"
 #include "shell/main.h"
 
@@ -40,19 +41,25 @@ void content_gate::build(main& host, vaq::services::client_updates& updates) {
     if (m_host) m_host->start(m_host->_startup_updates());
   };
   m_changed = updates.changed.connect([this] { refresh(); });
+  if (auto* art = vaq::services::card_art_cache::service(*host.tree(), &host.http())) {
+    m_art = art->weak();
+    m_progress = art->progress_changed.connect([this] { refresh(); });
+  }
   refresh();
 }
 
 void content_gate::refresh() {
   if (!m_updates || !m_status) return;
-  // The art cache's progress line joins here once the cache exists.
-  m_status->set_text(m_updates->content_message + "\n");
+  auto* art = dynamic_cast<vaq::services::card_art_cache*>(m_art.get());
+  m_status->set_text(m_updates->content_message + "\n" + (art ? art->progress_text() : std::string()));
   m_retry->set_visible(!m_updates->syncing_content);
 }
 
 void content_gate::on_exit_tree() {
   if (m_updates && m_changed) m_updates->changed.disconnect(m_changed);
-  m_changed = 0;
+  if (auto* art = dynamic_cast<vaq::services::card_art_cache*>(m_art.get()); art && m_progress)
+    art->progress_changed.disconnect(m_progress);
+  m_changed = m_progress = 0;
 }
 
 }  // namespace vaq::shell

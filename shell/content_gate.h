@@ -32,6 +32,8 @@ class content_gate : public vaq::engine::CanvasLayer {
   vaq::engine::Label* m_status = nullptr;
   vaq::engine::Button* m_retry = nullptr;
   vaq::engine::ConnectionId m_changed = 0;
+  vaq::engine::ConnectionId m_progress = 0;
+  vaq::engine::Weak<vaq::engine::Node> m_art;
 };
 
 }  // namespace vaq::shell

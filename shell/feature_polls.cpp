@@ -42,11 +42,11 @@ Task<void> main::_ranking_refresh() {
 
 void main::_chat_tick() {
   if (!server_mode() || cloud->token.empty()) {
-    if (chat_live->configured()) _chat_reset();
+    if (!chat_live->scope.empty()) _chat_reset();
     return;
   }
-  chat_live->configure(cloud->project_url, cloud->public_key, cloud->token, "vaq_chat_events", "user_id",
-                       cloud->user_id);
+  chat_live->configure(cloud->project_url, cloud->public_key, cloud->token, cloud->user_id, "vaq_chat_events",
+                       "user_id");
   if (chat_busy || cloud_busy || cloud->busy || now() < chat_next) return;
   const bool on_chat = page == "好友聊天";
   chat_next = now() + (on_chat ? 5.0 : 20.0);

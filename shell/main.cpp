@@ -79,7 +79,9 @@ model_result main::new_model(const std::string& save_name) const {
   deps.resource_root = m_deps.resource_root;
   deps.data_dir = m_deps.data_dir;
   out.model = std::make_unique<vaq::model::game_state>(std::move(deps));
-  out.error = out.model->initialize(user_file(save_name));
+  // A bare name lives in the data folder; the content step passes whole paths.
+  const bool whole_path = save_name.find('/') != std::string::npos;
+  out.error = out.model->initialize(whole_path ? save_name : user_file(save_name));
   return out;
 }
 

@@ -24,7 +24,9 @@
 #include "services/supabase_client.h"
 #include "shell/device_settings.h"
 #include "shell/network_activity.h"
-#include "shell/realtime_listener.h"
+#include "services/card_art_cache.h"
+#include "services/content_store.h"
+#include "services/dream_realtime.h"
 #include "shell/shell_deps.h"
 #include "shell/shell_dialog.h"
 #include "shell/sound_player.h"
@@ -64,8 +66,8 @@ class main : public vaq::engine::Node {
   sound_player* sound = nullptr;
   network_activity* caption = nullptr;
   vaq::services::supabase_client* cloud = nullptr;
-  realtime_listener* chat_live = nullptr;
-  realtime_listener* dream_live = nullptr;
+  vaq::services::dream_realtime* chat_live = nullptr;
+  vaq::services::dream_realtime* dream_live = nullptr;
   std::unique_ptr<vaq::model::game_state> game;  // a plain object; replaced at sign-in and sign-out
   shell_dialog* dialog = nullptr;
   shell_dialog* name_dialog = nullptr;
@@ -223,6 +225,8 @@ class main : public vaq::engine::Node {
   vaq::engine::HttpClient& http() const { return *m_deps.http; }
   vaq::services::client_updates& updates() const { return *m_deps.updates; }
   const shell_deps& deps() const { return m_deps; }
+  // What the start-up content step is given: this shell's client, model and art cache.
+  vaq::services::content_host content_host();
   // The per-user data folder's path of a file.
   std::string user_file(const std::string& name) const { return m_deps.data_dir + "/" + name; }
   // Placeholder hooks for feature fetches that other modules provide (friends, market, echo,
@@ -246,6 +250,7 @@ class main : public vaq::engine::Node {
   bool view_has_overlay(const char* field) const;
 
   shell_deps m_deps;
+  std::unique_ptr<vaq::services::content_store> m_content_store;
   std::string m_startup_error;
   bool m_started = false;
   vaq::engine::Control* m_legacy = nullptr;

@@ -62,10 +62,10 @@ void main::_frame_update() {
     start(_tarot_run("overview", true));
   }
   if (page != "梦境对战" || !server_mode()) {
-    if (dream_live->configured()) dream_live->stop();
+    if (!dream_live->scope.empty()) dream_live->stop();
     return;
   }
-  dream_live->configure(cloud->project_url, cloud->public_key, cloud->token, "vaq_dream_events", "room_id", dream_room);
+  dream_live->configure(cloud->project_url, cloud->public_key, cloud->token, dream_room, "vaq_dream_events", "room_id");
   const Json room = cloud->dream_data.value("room", Json());
   if (!dream_clock.empty() && room.is_object() && room.value("deadline", Json()).is_number()) {
     const double left = room["deadline"].get<double>() - dream_server - (now() - dream_received);

@@ -1,7 +1,8 @@
 // Start-up order, the content gate, the release check and the restore of a stored sign-in.
 #include "engine/core/scene_tree.h"
 #include "services/login_diagnostics.h"
-#include "shell/content_bootstrap.h"
+#include "services/content_bootstrap.h"
+#include "services/client_version.h"
 #include "shell/content_gate.h"
 #include "shell/main.h"
 #include "shell/release_check.h"
@@ -53,9 +54,9 @@ void main::startup() {
   watched.reduced = [] { return device_settings::reduced(); };
   caption->build(std::move(watched));
 
-  chat_live = &add<realtime_listener>("chat_live");
+  chat_live = &add<vaq::services::dream_realtime>("chat_live");
   chat_live->changed.connect([this] { chat_next = 0; });
-  dream_live = &add<realtime_listener>("dream_live");
+  dream_live = &add<vaq::services::dream_realtime>("dream_live");
   dream_live->changed.connect([this] { dream_next = std::min(dream_next, now() + 0.3); });
 
   auto loaded = new_model(vaq::model::TRIAL_SAVE_FILE);
@@ -84,7 +85,7 @@ Task<void> main::_startup_updates() {
     gate.set_name("ContentGate");
     gate.build(*this, service);
   }
-  const bool ready = co_await content_bootstrap::run(*this, service);
+  const bool ready = co_await vaq::services::content_bootstrap::run(content_host(), service);
   if (!ready) co_return;
   if (Node* gate = find_child("ContentGate", false)) gate->queue_free();
   _render();
@@ -101,6 +102,31 @@ Task<void> main::_startup_updates() {
   if (!cloud_busy && (page == HOME || page == LOGIN) && release_check::newer_build(service))
     _show_reward_notice("发现新版本",
                         service.message + "\n可继续游戏，稍后在设置 → 关于 → 检查更新中查看说明与下载入口。");
+}
+
+vaq::services::content_host main::content_host() {
+  vaq::services::content_host host;
+  host.project_url = cloud->project_url;
+  host.public_key = cloud->public_key;
+  host.http = m_deps.http;
+  host.clock = m_deps.clock;
+  host.art = vaq::services::card_art_cache::service(*tree(), m_deps.http);
+  if (host.art) host.art->set_project_url(cloud->project_url);
+  host.new_model = [this](const std::string& save_path) {
+    model_result made = new_model(save_path);
+    return vaq::services::content_model{std::move(made.model), std::move(made.error)};
+  };
+  auto self = weak<main>();
+  host.current_model = [self]() -> vaq::model::game_state* {
+    auto* shell = self.get();
+    return shell ? shell->game.get() : nullptr;
+  };
+  if (vaq::services::client_version::DESKTOP_BUILD) {
+    if (!m_content_store) m_content_store = std::make_unique<vaq::services::content_store>(m_deps.data_dir);
+    host.store = m_content_store.get();
+  }
+  host.data_dir = m_deps.data_dir;
+  return host;
 }
 
 Task<void> main::_restore_login() {

@@ -96,8 +96,8 @@ TEST_F(ShellFrameTest, ThePollsOfEachPageKeepTheirIntervals) {
   // backend does not serve yet fail silently.
   EXPECT_NEAR(shell().mail_next - shell().now(), 60.0, 1.0);
   EXPECT_NEAR(shell().chat_next - shell().now(), 20.0, 1.0);
-  EXPECT_TRUE(shell().chat_live->configured());
-  EXPECT_NE(shell().chat_live->configuration().find("vaq_chat_events"), std::string::npos);
+  EXPECT_TRUE(!shell().chat_live->scope.empty());
+  EXPECT_EQ(shell().chat_live->change_table, "vaq_chat_events");
   const std::string status = shell().status();
 
   shell()._go_to("每日占卜");
@@ -107,7 +107,7 @@ TEST_F(ShellFrameTest, ThePollsOfEachPageKeepTheirIntervals) {
 
   shell()._go_to("梦境对战");
   rig->step();
-  EXPECT_TRUE(shell().dream_live->configured());
+  EXPECT_TRUE(!shell().dream_live->scope.empty());
   EXPECT_NEAR(shell().dream_next - shell().now(), 10.0, 0.5) << "lobby polls every 10 s";
   settle();
   // A change notice pulls the next poll forward to 0.3 s, never sooner.
@@ -118,7 +118,7 @@ TEST_F(ShellFrameTest, ThePollsOfEachPageKeepTheirIntervals) {
   shell()._go_to("好友聊天");
   rig->step();
   settle();
-  EXPECT_FALSE(shell().dream_live->configured()) << "leaving the duel page stops its listener";
+  EXPECT_FALSE(!shell().dream_live->scope.empty()) << "leaving the duel page stops its listener";
   rig->jump(shell().chat_next - shell().now() + 0.01);
   EXPECT_NEAR(shell().chat_next - shell().now(), 5.0, 0.5) << "the chat page polls every 5 s";
   settle();

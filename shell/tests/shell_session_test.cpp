@@ -19,7 +19,7 @@ class ShellSessionTest : public ::testing::Test {
     if (testing::backend_url().empty()) GTEST_SKIP() << "the backend service is not part of this build";
     rig = std::make_unique<shell_rig>();
     ASSERT_TRUE(rig->wait_for_gate());
-    ASSERT_TRUE(rig->updates.startup_ready);
+    ASSERT_TRUE(rig->updates.startup_ready) << rig->updates.content_message;
   }
   main& shell() { return rig->shell(); }
   // Steps until neither the shell nor one of its polls has a request running.

@@ -6,6 +6,7 @@
 
 #include "engine/gui/label.h"
 #include "engine/io/paths.h"
+#include "services/tests/support/art_release.h"
 #include "services/tests/support/backend_process.h"
 #include "shell/selection_memory.h"
 
@@ -45,9 +46,21 @@ std::string fresh_email() {
 
 }  // namespace
 
+// One backend for the program, with a content release of real pictures published before it
+// starts (the content step downloads and verifies every one).
 std::string backend_url() {
-  if (!vaq::services::testing::backend_process::available()) return "";
-  return vaq::services::testing::shared_backend().url();
+  using vaq::services::testing::backend_process;
+  if (!backend_process::available()) return "";
+  static backend_process* backend = [] {
+    auto* made = new backend_process(vaq::services::testing::test_settings());
+    const auto release = vaq::services::testing::write_art_release(made->data_dir() + "/art-release");
+    if (made->command({"publish", release.dir}) != 0 || !made->start()) {
+      delete made;
+      return static_cast<backend_process*>(nullptr);
+    }
+    return made;
+  }();
+  return backend ? backend->url() : std::string();
 }
 
 std::string backend_key() { return vaq::services::testing::test_publishable_key(); }
