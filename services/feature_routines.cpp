@@ -3,6 +3,7 @@
 // A failed change leaves the feature (and for the trading routines the game record) unconfirmed,
 // since the server may have acted before the reply was lost.
 #include "services/feature_reply.h"
+#include "services/json_text.h"
 #include "services/supabase_client.h"
 #include "services/text_trim.h"
 
@@ -132,7 +133,7 @@ Task<std::string> supabase_client::auction_action(std::string action, Json args,
   const bool change = action != "browse";
   if (!change && args.is_object() && args.contains("position_filters")) {
     for (const Json& filter : args["position_filters"])
-      if (filter.is_string() && !filter.get<std::string>().empty())
+      if (!text_of(filter).empty())
         co_return co_await _auction_filtered_browse(args["position_filters"], page_index);
   }
   if (change && (game_revision < 0 || auction_needs_sync))
