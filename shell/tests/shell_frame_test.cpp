@@ -82,6 +82,25 @@ TEST_F(ShellFrameTest, NoSyncStartsWhileThePlayerIsInteractingOrATripRuns) {
   settle();
 }
 
+TEST_F(ShellFrameTest, ABackgroundSyncLetsThePlayerChangePagesAndAnOwedRenderFollowsIt) {
+  shell().auto_sync_next = 0;
+  ASSERT_TRUE(rig->step_until([&] { return shell().background_sync; }, 5));
+  shell()._go_to("随身记忆");
+  EXPECT_EQ(shell().page, "随身记忆");
+  settle();
+
+  shell().cloud_busy = true;
+  shell()._render();
+  EXPECT_EQ(shell().auto_render_page, "随身记忆");
+  const auto before = renders();
+  rig->step();
+  EXPECT_EQ(renders(), before) << "nothing renders while busy";
+  shell().cloud_busy = false;
+  rig->step();
+  EXPECT_EQ(shell().auto_render_page, "");
+  EXPECT_GT(renders(), before);
+}
+
 TEST_F(ShellFrameTest, AnErrorReportMakesTheSyncDueAtOnce) {
   EXPECT_GT(shell().auto_sync_next, shell().now());
   shell()._result("出错了", "");

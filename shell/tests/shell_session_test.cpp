@@ -5,7 +5,10 @@
 
 #include "engine/gui/line_edit.h"
 #include "services/tests/support/scripted_server.h"
+#include "engine/gui/box_container.h"
+#include "engine/gui/scroll_container.h"
 #include "shell/rename_mobile.h"
+#include "shell/runner.h"
 #include "shell/tests/support/shell_rig.h"
 
 namespace vaq::shell {
@@ -255,6 +258,82 @@ TEST_F(ShellSessionTest, BagDecomposeStopsAtTheFirstRefusal) {
   shell().bag_options["selected"] = Json::array({card, card});
   rig->run(shell()._bag_decompose(Json::array({card, card})));
   EXPECT_EQ(shell().status().rfind("已分解 1 张，其余已停止：", 0), 0u) << shell().status();
+}
+
+}  // namespace
+}  // namespace vaq::shell
+
+namespace vaq::shell {
+namespace {
+
+TEST_F(ShellSessionTest, TheRunnerGuardsReportsAndDropsAnotherAccountsReply) {
+  runner_spec spec;
+  spec.success = "已同步。";
+  int calls = 0;
+  const auto request = [&calls](main&) -> Task<std::string> {
+    ++calls;
+    co_return std::string();
+  };
+  std::string out;
+  rig->run_text(runner::run(shell(), spec, request), out);
+  EXPECT_EQ(out, "请先登录云端账号。");
+  EXPECT_EQ(shell().status(), "请先登录云端账号。");
+
+  sign_in();
+  shell().cloud_busy = true;
+  shell().set_status("之前的结果");
+  rig->run_text(runner::run(shell(), spec, request), out);
+  EXPECT_EQ(out, main::BUSY_TEXT);
+  EXPECT_EQ(shell().status(), "之前的结果") << "the busy refusal is returned, not reported";
+  shell().cloud_busy = false;
+
+  spec.lock_text = "需要 7 级。";
+  rig->run_text(runner::run(shell(), spec, request), out);
+  EXPECT_EQ(out, "需要 7 级。") << "a new player's trading is locked";
+  spec.lock_text.clear();
+
+  rig->run_text(runner::run(shell(), spec, request), out);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(shell().status(), "已同步。");
+  EXPECT_FALSE(shell().cloud_busy);
+  EXPECT_EQ(calls, 1);
+
+  // The account changes while the request waits: the outcome is dropped without a word.
+  const auto switching = [](main& host) -> Task<std::string> {
+    host.cloud->user_id = "someone-else";
+    co_return std::string("迟到的错误");
+  };
+  shell().set_status("");
+  rig->run_text(runner::run(shell(), spec, switching), out);
+  EXPECT_EQ(shell().status(), "");
+  EXPECT_FALSE(shell().cloud_busy);
+}
+
+TEST_F(ShellSessionTest, ScrollPositionsComeBackTwoFramesAfterARenderOfTheSameContext) {
+  sign_in();
+  shell().pages.add("神秘车站", page_entry{"station_view", [](main& host) -> vaq::engine::Control* {
+                                              auto& view = host.add<vaq::engine::Control>();
+                                              view.set_anchors_preset(vaq::engine::AnchorPreset::FullRect);
+                                              auto& scroll = view.add<vaq::engine::ScrollContainer>();
+                                              scroll.set_anchors_preset(vaq::engine::AnchorPreset::FullRect);
+                                              auto& column = scroll.add<vaq::engine::VBoxContainer>();
+                                              column.set_custom_minimum_size({100, 5000});
+                                              return &view;
+                                            },
+                                            {}, {}});
+  go("神秘车站");
+  auto area = [&] { return rig->driver().first<vaq::engine::ScrollContainer>(); };
+  area()->set_scroll_vertical(600);
+  shell()._render();
+  rig->step();
+  EXPECT_EQ(area()->scroll_vertical(), 0) << "the new view starts at the top";
+  rig->step();
+  EXPECT_EQ(area()->scroll_vertical(), 600);
+
+  shell().station_tab = "卡池一览";
+  shell()._render();
+  rig->step(3);
+  EXPECT_EQ(area()->scroll_vertical(), 0) << "a changed tab puts nothing back";
 }
 
 }  // namespace
