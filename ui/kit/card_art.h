@@ -7,10 +7,12 @@
 // packaged pictures ("res://…" or a path under the packaged root) and never answers remote
 // addresses.
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/core/signal.h"
+#include "engine/core/weak.h"
 #include "engine/render/texture.h"
 
 namespace vaq::ui {
@@ -23,6 +25,12 @@ class card_art {
   virtual bool is_remote(std::string_view url) const;
 
   vaq::engine::Signal<std::string, vaq::engine::TextureRef> loaded;
+
+  // Cards hold the lookup weakly: it may go before them when the program ends.
+  std::weak_ptr<const void> lifetime() const { return m_life.lifetime(); }
+
+ private:
+  vaq::engine::LifetimeToken m_life;
 };
 
 // A packaged picture by its source ("res://x" or a path relative to the packaged root), decoded

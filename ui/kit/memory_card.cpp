@@ -54,7 +54,7 @@ memory_card::memory_card(card_context* context) : m_context(context ? context : 
 }
 
 memory_card::~memory_card() {
-  if (m_art) m_art->loaded.disconnect(m_art_connection);
+  if (card_art* art = m_art.get()) art->loaded.disconnect(m_art_connection);
 }
 
 void memory_card::build_face() {
@@ -213,7 +213,7 @@ void memory_card::set_artwork_source(const std::string& path) {
   if (!art.is_remote(path)) return;
   if (!m_art_subscribed) {
     m_art_subscribed = true;
-    m_art = &art;
+    m_art = Weak<card_art>(&art);
     m_art_connection = art.loaded.connect(
         [this](const std::string& url, const TextureRef& picture) { on_art_loaded(url, picture); });
   }

@@ -93,7 +93,7 @@ class memory_card : public vaq::engine::Container {
   bool m_updates = false;
   bool m_entered = false;
   bool m_art_subscribed = false;
-  card_art* m_art = nullptr;
+  vaq::engine::Weak<card_art> m_art;
   std::uint64_t m_art_connection = 0;
 
   vaq::engine::TextureRect* m_surface = nullptr;
