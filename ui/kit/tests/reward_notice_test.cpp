@@ -60,6 +60,19 @@ TEST_F(SheetFixture, ANoticeShowsItsTextsUnchangedAndClosesWithItsButton) {
   EXPECT_EQ(notices(), 0);
 }
 
+TEST(RewardNotice, OverAPlainNodeOwnerItCoversTheWindow) {
+  vaq::engine::Driver driver({900, 1600});
+  auto& shell = driver.root().add<vaq::engine::Node>();
+  auto& notice = reward_notice::show(shell, "提示", "内容");
+  driver.frame();
+  EXPECT_EQ(notice.size(), (Vec2{900, 1600}));
+  // Portrait: the canvas is 900 wide, so the panel is 820 wide and 600 high at scale 1.
+  EXPECT_EQ(notice.panel()->size(), (Vec2{820, 600}));
+  driver.key(Key::Escape);
+  driver.frame();
+  EXPECT_EQ(shell.child_count(), 0u);
+}
+
 TEST_F(SheetFixture, EnterClosesTheNoticeThroughItsFocusedButton) {
   reward_notice::show(*owner, "提示", "已领取。");
   driver.frame();
