@@ -185,6 +185,7 @@ TEST_F(CardArtCacheTest, ABatchIsDownloadedVerifiedKeptOnDiskAndServedFromDiskNe
   // A new run finds every file on disk and asks the network for nothing.
   auto& second = rig.tree.root().add<card_art_cache>(rig.http, rig.folder.path());
   second.set_name("SecondCache");
+  second.timings = rig.art->timings;
   second.set_project_url(site.server.url());
   const auto requests_before = site.server.requests().size();
   ASSERT_TRUE(second.prefetch(list));
@@ -236,6 +237,7 @@ TEST_F(CardArtCacheTest, TheOlderCacheNameIsMovedWhenItVerifiesAndDeletedWhenNot
 TEST_F(CardArtCacheTest, AWrongLengthFailsAfterThreeAttemptsTwoAndFourSecondsApart) {
   const std::string bytes = tiny_png("length");
   const std::string url = site.add(bytes);
+  rig.art->timings = card_art_cache::timing{};  // the real pauses of 2 s and 4 s
   Json listed = entry(url, bytes);
   listed["size"] = bytes.size() + 1;  // the digest matches, the length does not
   ASSERT_TRUE(rig.art->prefetch(Json::array({listed})));

@@ -7,6 +7,10 @@ namespace vaq::services::testing {
 content_rig::content_rig() : resource_root(fixture_data_root()) {
   vaq::engine::Paths::set_data_dir(folder.path());
   art = card_art_cache::service(tree, &http);
+  // The fake clock only moves when a test moves it: a transient loopback failure retries at once
+  // instead of waiting forever. The test of the pauses sets them itself.
+  art->timings.second_try_after = 0;
+  art->timings.third_try_after = 0;
   game = new_model(folder.file("progress.json")).model;
 }
 
