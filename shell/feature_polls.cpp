@@ -32,7 +32,7 @@ Task<void> main::_mail_badge_refresh() {
 Task<void> main::_ranking_refresh() {
   ranking_loading = true;
   const std::string owner = cloud->user_id;
-  auto reply = co_await routine(*this, "vaq_leaderboard", ranking_kind);
+  auto reply = co_await cloud->leaderboard(ranking_kind, 0);
   ranking_loading = false;
   ranking_next = now() + (reply.ok() ? 45.0 : 10.0);
   if (cloud->user_id != owner) co_return;
@@ -63,22 +63,21 @@ Task<void> main::_tarot_run(std::string action, bool background) {
   if (cloud_busy || !server_mode() || tarot_refreshing || cloud->busy) co_return;
   (void)background;
   tarot_refreshing = true;
-  auto reply = co_await routine(*this, "vaq_tarot", action);
+  const std::string error = co_await cloud->tarot_action(action);
   tarot_refreshing = false;
-  tarot_next = now() + (reply.ok() ? 30.0 : 15.0);
-  if (reply.ok() && reply.data.is_object()) cloud->tarot_data = reply.data;
+  tarot_next = now() + (error.empty() ? 30.0 : 15.0);
 }
 
 Task<void> main::_dream_run(std::string action, Json args, bool background) {
   if (cloud_busy || !server_mode() || (background && (dream_refreshing || cloud->busy))) co_return;
   dream_refreshing = true;
-  auto reply = co_await routine(*this, "vaq_dream", action, std::move(args));
+  (void)args;
+  const std::string error = co_await cloud->dream_action(action, dream_room);
   dream_refreshing = false;
-  if (!reply.ok() || !reply.data.is_object()) co_return;
-  cloud->dream_data = reply.data;
-  dream_server = reply.data.value("server_time", 0.0);
+  if (!error.empty()) co_return;
+  dream_server = cloud->dream_data.value("server_time", 0.0);
   dream_received = now();
-  const Json room = reply.data.value("room", Json());
+  const Json room = cloud->dream_data.value("room", Json());
   dream_room = room.is_object() ? room.value("id", std::string()) : std::string();
 }
 

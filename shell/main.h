@@ -229,9 +229,6 @@ class main : public vaq::engine::Node {
   vaq::services::content_host content_host();
   // The per-user data folder's path of a file.
   std::string user_file(const std::string& name) const { return m_deps.data_dir + "/" + name; }
-  // Placeholder hooks for feature fetches that other modules provide (friends, market, echo,
-  // auction, own space); each returns the error text. Empty hooks succeed silently.
-  std::map<std::string, std::function<Task<std::string>(main&)>> feature_fetch;
 
  protected:
   void on_enter_tree() override;

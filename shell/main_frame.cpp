@@ -97,14 +97,10 @@ Task<void> main::_auto_sync_page() {
   cloud_busy = true;
   background_sync = true;
   std::string error;
-  const char* hook = shown == "好友" ? "social_overview" : shown == "个人空间" ? "space" : shown == "回响名" ? "echo_overview" : nullptr;
-  if (hook) {
-    const auto it = feature_fetch.find(hook);
-    if (it != feature_fetch.end() && it->second) error = co_await it->second(*this);
-    else error = "该功能尚未开放。";
-  } else {
-    error = co_await cloud->sync_game();
-  }
+  if (shown == "好友") error = co_await cloud->social_action("overview");
+  else if (shown == "个人空间") error = co_await cloud->profile_action(profile_code);
+  else if (shown == "回响名") error = co_await cloud->echo_action("overview");
+  else error = co_await cloud->sync_game();
   background_sync = false;
   if (cloud->user_id != owner) {
     cloud_busy = false;

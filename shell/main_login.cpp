@@ -47,8 +47,7 @@ Task<void> main::_complete_login() {
       game = std::move(fresh.model);
       home_profile = Json::object();
       profile_code.clear();
-      if (const auto it = feature_fetch.find("own_space"); it != feature_fetch.end() && it->second)
-        (void)co_await it->second(*this);
+      (void)co_await cloud->profile_action();
       page = HOME;
     }
   }

@@ -1,5 +1,6 @@
 // Choosing a page, the escape to the home page and leaving a duel room left behind.
 #include "shell/main.h"
+#include "shell/runner.h"
 
 namespace vaq::shell {
 
@@ -60,11 +61,30 @@ void main::_go_to(const std::string& requested) {
   else if (target == "回响拍卖") start(run_fetch("auction"));
 }
 
-// A fetch after entry; a busy refusal is dropped silently by the feature's runner itself.
+// A fetch after entry through the runner; its busy refusal is returned, never reported.
 Task<void> main::run_fetch(std::string name) {
-  const auto it = feature_fetch.find(name);
-  if (it == feature_fetch.end() || !it->second) co_return;
-  (void)co_await it->second(*this);
+  runner_spec spec;
+  spec.report_login = false;
+  runner::call request;
+  if (name == "friends") {
+    spec.busy_text = "正在连接，请稍候。";
+    spec.success = "好友列表已刷新。";
+    spec.needs_sync = [this] { cloud->social_needs_sync = true; };
+    request = [](main& host) { return host.cloud->social_action("overview"); };
+  } else if (name == "market") {
+    spec.success = "集市与资产已同步。";
+    spec.needs_sync = [this] { cloud->market_needs_sync = true; };
+    request = [](main& host) { return host.cloud->market_action("browse", Json::object(), host.market_page); };
+  } else if (name == "echo") {
+    spec.success = "回响名已同步。";
+    spec.needs_sync = [this] { cloud->echo_needs_sync = true; };
+    request = [](main& host) { return host.cloud->echo_action("overview"); };
+  } else {
+    spec.success = "拍卖与资产已同步。";
+    spec.needs_sync = [this] { cloud->auction_needs_sync = true; };
+    request = [](main& host) { return host.cloud->auction_action("browse", Json::object(), host.auction_page); };
+  }
+  (void)co_await runner::run(*this, std::move(spec), std::move(request));
 }
 
 Task<void> main::_force_return_home(bool resign, std::string target) {
