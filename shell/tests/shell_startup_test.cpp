@@ -84,3 +84,32 @@ TEST(ShellStartupTest, WithoutTheSignInViewTheLegacyColumnStaysShown) {
 
 }  // namespace
 }  // namespace vaq::shell
+
+namespace vaq::shell {
+namespace {
+
+TEST(ShellPreferencesTest, TheHandlerSavesReportsAndRefusesAutoLoginWithoutAStore) {
+  rig_options options;
+  options.url = "http://127.0.0.1:9";
+  options.key = testing::backend_key();
+  shell_rig rig(options);
+  rig.step(2);
+  auto& shell = rig.shell();
+  shell._device_change("sfx", 0.3);
+  EXPECT_EQ(shell.status(), "设置已保存在这台设备。");
+  EXPECT_DOUBLE_EQ(device_settings::value_real("sfx"), 0.3);
+  EXPECT_EQ(shell.memos["home_motion"], Json(true));
+  EXPECT_EQ(shell.memos["dream_reduced_motion"], Json(false));
+
+  shell._device_change("auto_login", true);
+  EXPECT_NE(shell.status(), "设置已保存在这台设备。") << "the desktop build keeps no sign-in";
+  EXPECT_FALSE(device_settings::value_bool("auto_login"));
+
+  ASSERT_EQ(shell.preferences->change("remember", true), "");
+  shell.login_email = "me@vaq.test";
+  shell._device_change("remember", false);
+  EXPECT_EQ(shell.login_email, "");
+}
+
+}  // namespace
+}  // namespace vaq::shell
