@@ -72,6 +72,10 @@ class main : public vaq::engine::Node {
   shell_dialog* dialog = nullptr;
   shell_dialog* name_dialog = nullptr;
   view_registry pages;
+  // The view kit's notice sheet, plugged in by the program (the kit builds on the shell, so the
+  // shell cannot make it itself); the shell's plain notice when not set.
+  std::function<void(main&, const std::string& title, const std::string& message, const Json& card)>
+      make_reward_notice;
 
   // --- Fields the views read and write ---
   std::string page = HOME;

@@ -94,6 +94,10 @@ void main::_confirm(const std::string& message, std::function<void()> action) {
 }
 
 void main::_show_reward_notice(const std::string& title, const std::string& message, const Json& card_data) {
+  if (make_reward_notice) {
+    make_reward_notice(*this, title, message, card_data);
+    return;
+  }
   const std::string card = card_data.is_object() ? card_data.value("name", std::string()) : std::string();
   add<reward_notice>(title, message, card);
 }

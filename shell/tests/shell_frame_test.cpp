@@ -139,6 +139,8 @@ TEST_F(ShellFrameTest, ThePollsOfEachPageKeepTheirIntervals) {
   settle();
   EXPECT_FALSE(!shell().dream_live->scope.empty()) << "leaving the duel page stops its listener";
   rig->jump(shell().chat_next - shell().now() + 0.01);
+  // A background sync that fell due in the same jump holds the poll back until it ends.
+  ASSERT_TRUE(rig->step_until([&] { return shell().chat_next > shell().now(); }));
   EXPECT_NEAR(shell().chat_next - shell().now(), 5.0, 0.5) << "the chat page polls every 5 s";
   settle();
   shell().chat_live->changed.emit();
