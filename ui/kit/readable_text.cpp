@@ -40,29 +40,10 @@ Text decode(std::string_view utf8) {
   return Text(cps.begin(), cps.end());
 }
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
+// Through the model's encoder, so a malformed byte of the input comes out as the same byte.
 std::string encode(const Text& text) {
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (char32_t c : text) append_utf8(out, c);
-  return out;
+  const std::vector<char32_t> cps(text.begin(), text.end());
+  return vaq::model::text::encode(cps, 0, cps.size());
 }
 
 bool has_at(const Text& text, std::size_t at, std::u32string_view word) {

@@ -37,6 +37,7 @@ TEST(ReadableText, FormatGluesNumbersUnitsAndClosingMarks) {
       {"好! 是,", "好! 是,"},
       {"等待5分钟", "等待 5" + WJ + NBSP + WJ + "分" + WJ + "钟"},
       {"1.张", "1.张"},
+      {"名\xff字", "名\xff字"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(readable_text::format(c.input), c.expected) << c.input;
