@@ -2,7 +2,8 @@
 // service to the shell, which runs the program from there.
 //   vaqcard [--data-dir DIR] [--frames N]
 // The data folder is $XDG_DATA_HOME/vaqcard unless --data-dir or VAQ_DATA_DIR say otherwise.
-// With --frames the run ends after N frames (smoke tests).
+// With --frames the run ends after N frames and prints the page, the start-up gate's state and
+// the status line it ended on (smoke tests).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -15,10 +16,12 @@
 #include "engine/gui/gui_root.h"
 #include "engine/io/paths.h"
 #include "engine/net/http_client.h"
+#include "engine/platform/browser.h"
 #include "engine/window/run_loop.h"
 #include "engine/window/window.h"
 #include "model/disk_store.h"
 #include "model/os_seed_source.h"
+#include "services/card_art_cache.h"
 #include "services/client_updates.h"
 #include "services/login_diagnostics.h"
 #include "shell/main.h"
@@ -61,7 +64,12 @@ int main(int argc, char** argv) {
   if (!audio_error.empty()) std::fprintf(stderr, "sound output: %s\n", audio_error.c_str());
 
   HttpClient http;
+  SdlBrowser browser;
+  // The shared services reached from anywhere: the card art cache in the tree, the update service
+  // with the manifest an earlier run kept.
+  auto* art = vaq::services::card_art_cache::service(tree, &http);
   vaq::services::client_updates updates;
+  updates.attach(http, art, &browser, Paths::data_dir());
   vaq::services::login_diagnostics diagnostics(vaq::services::login_diagnostics::default_path(), clock);
   vaq::model::DiskStore files;
   vaq::model::OsSeedSource seeds;
@@ -95,5 +103,8 @@ int main(int argc, char** argv) {
   if (frames < 0) return loop.run();
   for (int i = 0; i < frames && loop.step(); ++i) {
   }
+  // What a smoke run ended on, so scripts can tell a start-up that stopped at the gate.
+  std::printf("page %s; gate %s; status \"%s\"\n", shell.page.c_str(),
+              shell.find_child("ContentGate", false) ? "shown" : "gone", shell.status().c_str());
   return 0;
 }

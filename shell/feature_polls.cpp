@@ -51,12 +51,22 @@ void main::_chat_tick() {
   const bool on_chat = page == "好友聊天";
   chat_next = now() + (on_chat ? 5.0 : 20.0);
   chat_busy = true;
-  start([](main& self, bool chat_page, std::int64_t epoch) -> Task<void> {
+  start([](main& self, bool chat_page, std::int64_t epoch, std::string owner) -> Task<void> {
     auto reply = co_await routine(self, "vaq_chat", chat_page ? "view" : "inbox");
     self.chat_busy = false;
-    if (epoch != self.chat_epoch || !reply.ok() || !reply.data.is_object()) co_return;
-    self.chat_data = reply.data;
-  }(*this, on_chat, chat_epoch));
+    if (epoch != self.chat_epoch) co_return;
+    const bool valid = reply.ok() && reply.data.is_object() && reply.data.value("inbox", Json()).is_array() &&
+                       reply.data.value("messages", Json()).is_array();
+    if (valid) {
+      if (self.sound) self.sound->inbox(owner, reply.data["inbox"], false);
+      self.chat_inbox = reply.data["inbox"];
+      if (chat_page) self.chat_data = reply.data;
+    }
+    std::int64_t unread = 0;
+    for (const Json& entry : self.chat_inbox)
+      if (entry.is_object() && entry.value("unread", Json()).is_number_integer()) unread += entry["unread"].get<std::int64_t>();
+    if (self.chat_notice) self.chat_notice->set_visible(unread > 0);
+  }(*this, on_chat, chat_epoch, cloud->user_id));
 }
 
 Task<void> main::_tarot_run(std::string action, bool background) {

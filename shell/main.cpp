@@ -87,24 +87,31 @@ model_result main::new_model(const std::string& save_name) const {
 
 void main::_build_shell() {
   build_legacy_column();
-  dialog = &add<shell_dialog>("ConfirmDialog", "确认操作", "确认", "取消");
-  dialog->on_ok = [this] {
-    dialog->hide();
+  dialog = &add<vaq::ui::paper_confirmation>();
+  dialog->set_name("ConfirmDialog");
+  dialog->confirmed.connect([this] {
     auto action = std::exchange(pending, nullptr);
     if (action) action();
-  };
-  dialog->on_cancel = [this] { pending = nullptr; };
+  });
+  dialog->canceled.connect([this] { pending = nullptr; });
 
-  name_dialog = &add<shell_dialog>("NameDialog", "修改玩家名", "保存", "取消");
-  name_dialog->body().add<Label>("给这段旅程取一个名字（1～16 个字符）。");
-  m_name_field = &name_dialog->body().add<LineEdit>();
+  // The rename form is added before the first showing, so the sheet takes it under its message.
+  name_dialog = &add<vaq::ui::paper_confirmation>();
+  name_dialog->set_name("NameDialog");
+  name_dialog->title = "修改玩家名";
+  name_dialog->ok_button_text = "保存";
+  name_dialog->dialog_hide_on_ok = false;
+  auto& caption = name_dialog->add<Label>("给这段旅程取一个名字（1～16 个字符）。");
+  caption.set_wrap(TextWrap::Word);
+  m_name_field = &name_dialog->add<LineEdit>();
   m_name_field->set_name("NameField");
   m_name_field->set_max_length(16);
   m_name_field->set_custom_minimum_size({0, 48});
   m_name_field->text_submitted.connect([this](const std::string&) { start(_save_name()); });
-  m_name_error = &name_dialog->body().add<Label>();
+  m_name_error = &name_dialog->add<Label>();
   m_name_error->set_name("NameError");
-  name_dialog->on_ok = [this] { start(_save_name()); };
+  m_name_error->set_wrap(TextWrap::Word);
+  name_dialog->confirmed.connect([this] { start(_save_name()); });
 }
 
 void main::build_legacy_column() {

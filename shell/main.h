@@ -28,9 +28,9 @@
 #include "services/content_store.h"
 #include "services/dream_realtime.h"
 #include "shell/shell_deps.h"
-#include "shell/shell_dialog.h"
 #include "shell/sound_player.h"
 #include "shell/view_registry.h"
+#include "ui/kit/paper_confirmation.h"
 
 namespace vaq::shell {
 
@@ -69,13 +69,10 @@ class main : public vaq::engine::Node {
   vaq::services::dream_realtime* chat_live = nullptr;
   vaq::services::dream_realtime* dream_live = nullptr;
   std::unique_ptr<vaq::model::game_state> game;  // a plain object; replaced at sign-in and sign-out
-  shell_dialog* dialog = nullptr;
-  shell_dialog* name_dialog = nullptr;
+  // The shared confirmation dialog and the rename dialog: paper confirmation sheets for the run.
+  vaq::ui::paper_confirmation* dialog = nullptr;
+  vaq::ui::paper_confirmation* name_dialog = nullptr;
   view_registry pages;
-  // The view kit's notice sheet, plugged in by the program (the kit builds on the shell, so the
-  // shell cannot make it itself); the shell's plain notice when not set.
-  std::function<void(main&, const std::string& title, const std::string& message, const Json& card)>
-      make_reward_notice;
 
   // --- Fields the views read and write ---
   std::string page = HOME;

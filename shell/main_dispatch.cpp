@@ -1,6 +1,7 @@
 // The action dispatcher, result reporting, the confirmation dialog, reward notices and the two
 // widget helpers of the shell's own dialogs.
 #include "shell/main.h"
+#include "ui/kit/reward_notice.h"
 
 namespace vaq::shell {
 
@@ -89,17 +90,12 @@ void main::_result(const std::string& error, const std::string& success) {
 
 void main::_confirm(const std::string& message, std::function<void()> action) {
   pending = std::move(action);
-  dialog->set_text(message);
-  dialog->popup();
+  dialog->dialog_text = message;
+  dialog->popup_centered();
 }
 
 void main::_show_reward_notice(const std::string& title, const std::string& message, const Json& card_data) {
-  if (make_reward_notice) {
-    make_reward_notice(*this, title, message, card_data);
-    return;
-  }
-  const std::string card = card_data.is_object() ? card_data.value("name", std::string()) : std::string();
-  add<reward_notice>(title, message, card);
+  vaq::ui::reward_notice::show(*this, title, message, card_data);
 }
 
 Label& main::_label(Node& parent, const std::string& text, float font_size, Color color) {

@@ -143,7 +143,7 @@ void main::_edit_name() {
   }
   m_name_field->set_text(game->state.value("player_name", std::string()));
   m_name_error->set_text("");
-  name_dialog->popup();
+  name_dialog->popup_centered();
   m_name_field->grab_focus();
   m_name_field->select_all();
 }

@@ -3,8 +3,17 @@
 #include "model/json.h"
 #include "shell/main.h"
 #include "shell/scroll_memory.h"
+#include "shell/ui_motion.h"
 
 namespace vaq::shell {
+
+namespace {
+// The page views that fade in when their page is entered.
+const char* const MOTION_FIELDS[] = {"home_view",   "shop_view",   "bag_view",     "workshop_view", "album_view",
+                                     "friends_view", "profile_view", "tarot_view",  "dream_view",    "name_view",
+                                     "market_view", "station_view", "ranking_view", "mail_view",     "login_view",
+                                     "settings_view"};
+}  // namespace
 
 std::string main::scroll_context() const {
   const Json context = Json::array({page == "好友聊天" ? std::string("好友") : page, echo_tab, auction_tab, auction_page,
@@ -73,6 +82,12 @@ void main::_render() {
     set_view(entry->field, builder ? builder(*this) : nullptr);
   }
   resize_step();
+  if (!entry) return;
+  if (ui_motion* motion = ui_motion::instance()) {
+    std::vector<vaq::engine::Control*> shown;
+    for (const char* field : MOTION_FIELDS) shown.push_back(view(field));
+    motion->page_enter(memos, page, shown);
+  }
 }
 
 void main::resize_step() {

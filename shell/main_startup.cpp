@@ -5,7 +5,9 @@
 #include "services/client_version.h"
 #include "shell/content_gate.h"
 #include "shell/main.h"
-#include "shell/release_check.h"
+#include "ui/kit/home_view.h"
+#include "ui/kit/profile_image.h"
+#include "ui/kit/status_style.h"
 
 namespace vaq::shell {
 
@@ -14,6 +16,13 @@ using namespace vaq::engine;
 namespace {
 constexpr double RESTORE_DEADLINE_SECONDS = 25.0;
 constexpr const char* RESTORE_TIMEOUT_TEXT = "自动登录未能完成，请检查网络后重新登录。已保存的登录状态会保留。";
+
+// The manifest names a newer build than this one.
+bool newer_build(const vaq::services::client_updates& updates) {
+  const auto it = updates.manifest.find("client_build");
+  return it != updates.manifest.end() && it->is_number_integer() &&
+         it->get<long long>() > static_cast<long long>(vaq::services::client_version::BUILD);
+}
 }  // namespace
 
 void main::startup() {
@@ -38,6 +47,10 @@ void main::startup() {
   cloud = client.get();
   add_child(std::move(client));
   cloud->auto_login = device_settings::value_bool("auto_login");
+  // Remote pictures may come from the project's own loopback address as well as over https.
+  vaq::ui::profile_image::set_http(m_deps.http);
+  vaq::ui::profile_image::set_project_url(cloud->project_url);
+  if (auto* art = vaq::services::card_art_cache::service(*tree())) art->set_project_url(cloud->project_url);
   m_deps.diagnostics->record("startup provider-fix8 auto=" +
                              vaq::services::login_diagnostics::flag(cloud->auto_login) +
                              " native=" + vaq::services::login_diagnostics::flag(cloud->session_store.supported()));
@@ -52,6 +65,22 @@ void main::startup() {
   watched.server_mode = [this] { return server_mode(); };
   watched.view = [this](const std::string& field) { return view(field); };
   watched.reduced = [] { return device_settings::reduced(); };
+  watched.duel_status = [this] { return dream_live ? dream_live->status : std::string(); };
+  watched.profile_loaded = [this] {
+    Control* space = view("profile_view");
+    const Json* profile = space ? space->meta_as<Json>(network_activity::PROFILE_META) : nullptr;
+    return profile && profile->is_object() && !profile->empty();
+  };
+  watched.footer = [](Control& page_view) -> Label* {
+    auto* kit_view = dynamic_cast<vaq::ui::home_view*>(&page_view);
+    return kit_view ? kit_view->status() : nullptr;
+  };
+  watched.safe_area = [](Control& page_view) {
+    auto* kit_view = dynamic_cast<vaq::ui::home_view*>(&page_view);
+    return kit_view ? kit_view->_home_safe_rect() : Rect2({0, 0}, page_view.size());
+  };
+  watched.fit_footer = [](Label& footer, Control& page_view) { vaq::ui::status_style::fit_footer(footer, page_view); };
+  watched.font = vaq::ui::status_style::font();
   caption->build(std::move(watched));
 
   chat_live = &add<vaq::services::dream_realtime>("chat_live");
@@ -90,7 +119,7 @@ Task<void> main::_startup_updates() {
   if (Node* gate = find_child("ContentGate", false)) gate->queue_free();
   _render();
 
-  co_await release_check::check(*this, service);
+  co_await service.check(*cloud);
   if (service.required) {
     set_status("请更新客户端后继续游戏。可在设置 → 关于中检查更新。");
     _show_reward_notice("需要更新", service.message + "\n请在设置 → 关于 → 检查更新中查看发行说明与下载入口。");
@@ -99,7 +128,7 @@ Task<void> main::_startup_updates() {
   if (device_settings::value_bool("auto_login") && cloud->session_store.supported() && cloud->user_id.empty() &&
       !cloud_busy)
     co_await _restore_login();
-  if (!cloud_busy && (page == HOME || page == LOGIN) && release_check::newer_build(service))
+  if (!cloud_busy && (page == HOME || page == LOGIN) && newer_build(service))
     _show_reward_notice("发现新版本",
                         service.message + "\n可继续游戏，稍后在设置 → 关于 → 检查更新中查看说明与下载入口。");
 }

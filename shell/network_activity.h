@@ -44,6 +44,9 @@ class network_activity : public vaq::engine::Node {
   static constexpr const char* SYNCING = "正在与云端同步";
   static constexpr const char* SLOW = "网络较慢，正在等待确认";
   static constexpr const char* READING_SPACE = "正在读取空间";
+  // The personal space view keeps its `profile` record under this metadata key (a Json record,
+  // empty while the space has not been read).
+  static constexpr const char* PROFILE_META = "profile";
   // Views in the order they are examined.
   static const std::vector<std::string>& VIEW_ORDER();
 

@@ -8,6 +8,7 @@
 #include "engine/gui/base_button.h"
 #include "engine/gui/popup_menu.h"
 #include "engine/io/paths.h"
+#include "ui/kit/memory_card.h"
 
 namespace vaq::shell {
 
@@ -321,8 +322,8 @@ void sound_player::watch(Node& node) {
       lifetime());
 }
 
-vaq::engine::Signal<>* sound_player::pressed_signal(Node& node) const {
-  if (pressed_signal_of) return pressed_signal_of(node);
+vaq::engine::Signal<>* sound_player::pressed_signal(Node& node) {
+  if (auto* card = dynamic_cast<vaq::ui::memory_card*>(&node)) return &card->pressed;
   auto* const* signal = node.meta_as<vaq::engine::Signal<>*>(PRESSED_SIGNAL_META);
   return signal ? *signal : nullptr;
 }

@@ -30,8 +30,8 @@ class sound_player : public vaq::engine::Node {
   static constexpr std::int64_t PREVIEW_GAP_MS = 350;
   static constexpr double SILENT_DB = -60.0;
   static constexpr const char* DUEL_PAGE = "梦境对战";
-  // Controls other than buttons that offer a pressed event of their own (the card component)
-  // publish it under this metadata key as a `vaq::engine::Signal<>*`.
+  // Controls other than buttons and cards that offer a pressed event of their own publish it
+  // under this metadata key as a `vaq::engine::Signal<>*`; the card component is known by type.
   static constexpr const char* PRESSED_SIGNAL_META = "pressed_signal";
 
   // `mixer` may be null (no sound output); `config` is the parsed audio file (null: silence).
@@ -49,9 +49,6 @@ class sound_player : public vaq::engine::Node {
   // dream_server and dream_received of the shell.
   std::function<double()> read_duel_server;
   std::function<double()> read_duel_received;
-  // The pressed event of a control that is not a button (the card component), or null; when not
-  // set, the PRESSED_SIGNAL_META metadata is read.
-  std::function<vaq::engine::Signal<>*(vaq::engine::Node&)> pressed_signal_of;
   // Buttons and cards are bound only under this node; the parent when not set.
   void set_scope(vaq::engine::Node& scope) { m_scope = scope.weak(); }
 
@@ -106,7 +103,7 @@ class sound_player : public vaq::engine::Node {
   void duel_step(const Json& room);
   void watch(vaq::engine::Node& node);
   void attach(vaq::engine::Node& node);
-  vaq::engine::Signal<>* pressed_signal(vaq::engine::Node& node) const;
+  static vaq::engine::Signal<>* pressed_signal(vaq::engine::Node& node);
   std::int64_t now_ms() const { return m_clock.monotonic_ms(); }
   double now_seconds() const { return m_clock.monotonic_seconds(); }
 

@@ -1,6 +1,6 @@
-// The shell's render step on the heaviest page there is so far (a page of 120 controls standing
-// in for a card grid, since the real pages come later) and one frame of the idle loop on the
-// signed-out sign-in page.
+// The shell's render step on the heaviest pages there are so far: the real sign-in page, and a
+// paper page holding a bag-sized grid of 60 card components (the bag and shop pages come later);
+// and one frame of the idle loop on the signed-out sign-in page.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -9,10 +9,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/gui/box_container.h"
-#include "engine/gui/button.h"
-#include "engine/gui/grid_container.h"
-#include "engine/gui/label.h"
 #include "engine/io/paths.h"
 #include "engine/net/http_client.h"
 #include "engine/testing/driver.h"
@@ -20,11 +16,16 @@
 #include "model/os_seed_source.h"
 #include "services/client_updates.h"
 #include "services/login_diagnostics.h"
+#include "shell/cloud_view.h"
 #include "shell/main.h"
+#include "shell/ui_motion.h"
+#include "ui/kit/album_view.h"
+#include "ui/kit/shell_host.h"
 
 namespace {
 
 using namespace vaq::engine;
+using Json = vaq::model::Json;
 
 struct bench_shell {
   bench_shell() {
@@ -48,7 +49,9 @@ struct bench_shell {
     deps.connection = vaq::services::connection_settings{"http://127.0.0.1:9", "bench"};
     auto made = std::make_unique<vaq::shell::main>(std::move(deps));
     shell = made.get();
-    shell->pages.add("联网测试", vaq::shell::page_entry{"login_view", heavy_page, {}, {}});
+    shell->pages.add("联网测试", vaq::shell::cloud_view_entry());
+    shell->pages.add(CARD_PAGE, vaq::shell::page_entry{"bag_view", card_page, {}, {}});
+    driver.root().add<vaq::shell::ui_motion>([] { return vaq::shell::device_settings::reduced(); });
     driver.root().add_child(std::move(made));
     for (int i = 0; i < 200 && updates.syncing_content; ++i) driver.frame();
     driver.frame(3);
@@ -59,15 +62,16 @@ struct bench_shell {
     std::filesystem::remove_all(folder, ignored);
   }
 
-  static Control* heavy_page(vaq::shell::main& host) {
-    auto& view = host.add<VBoxContainer>();
-    view.set_anchors_preset(AnchorPreset::FullRect);
-    auto& grid = view.add<GridContainer>();
-    grid.set_columns(6);
+  static constexpr const char* CARD_PAGE = "随身记忆";
+
+  // A paper page with a grid of 60 cards, 12 by 5, on its content area.
+  static Control* card_page(vaq::shell::main& host) {
+    auto& view = host.add<vaq::ui::album_view>();
+    view.set_rect({{0, 0}, host.tree()->window_size()});
+    view.build(vaq::ui::shell_host::of(host));
     for (int i = 0; i < 60; ++i) {
-      auto& cell = grid.add<VBoxContainer>();
-      cell.add<Label>("记忆卡牌 " + std::to_string(i));
-      cell.add<Button>("定型").set_disabled(host.cloud_busy);
+      const Json data = {{"name", "记忆卡牌 " + std::to_string(i)}, {"value", i}, {"foil", i % 7 == 0}};
+      view.card(*view.right, data, {{40.0f + (i % 12) * 170.0f, 40.0f + (i / 12) * 270.0f}, {150.0f, 266.7f}});
     }
     return &view;
   }
@@ -83,14 +87,23 @@ struct bench_shell {
   vaq::shell::main* shell = nullptr;
 };
 
-void BM_RenderStep(benchmark::State& state) {
+// One render and the frame that frees the old view and lays out (and draws) the new one.
+void render_page(benchmark::State& state, const char* page) {
   bench_shell b;
+  b.shell->page = page;
+  b.shell->_render();
+  b.driver.frame(3);
   for (auto _ : state) {
     b.shell->_render();
-    b.driver.frame();  // frees the old view and lays out the new one
+    b.driver.frame();
   }
 }
-BENCHMARK(BM_RenderStep)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderSignInPage(benchmark::State& state) { render_page(state, "联网测试"); }
+BENCHMARK(BM_RenderSignInPage)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderCardGridPage(benchmark::State& state) { render_page(state, bench_shell::CARD_PAGE); }
+BENCHMARK(BM_RenderCardGridPage)->Unit(benchmark::kMicrosecond);
 
 void BM_IdleFrame(benchmark::State& state) {
   bench_shell b;

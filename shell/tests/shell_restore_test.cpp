@@ -4,8 +4,8 @@
 
 #include "engine/platform/plugins.h"
 #include "services/tests/support/scripted_server.h"
-#include "shell/shell_dialog.h"
 #include "shell/tests/support/shell_rig.h"
+#include "ui/kit/reward_notice.h"
 
 namespace vaq::shell {
 namespace {
@@ -14,8 +14,8 @@ using testing::rig_options;
 using testing::shell_rig;
 
 std::string notice_title(main& shell) {
-  auto* notice = dynamic_cast<reward_notice*>(shell.find_child("RewardNotice", false));
-  return notice ? notice->title() : std::string();
+  auto* notice = dynamic_cast<vaq::ui::reward_notice*>(shell.find_child("RewardNotice", false));
+  return notice && notice->heading() ? notice->heading()->text() : std::string();
 }
 
 class ShellRestoreTest : public ::testing::Test {

@@ -108,8 +108,8 @@ TEST_F(ShellSessionTest, TheCardEconomyReportsItsResultTexts) {
   const auto price = shell().game->pack_price();
   shell()._station_buy();
   EXPECT_TRUE(shell().dialog->visible());
-  EXPECT_NE(shell().dialog->text().find("花费 " + std::to_string(price) + " 记忆碎片补充 1 张车票"), std::string::npos);
-  shell().dialog->ok_button().press();
+  EXPECT_NE(shell().dialog->dialog_text.find("花费 " + std::to_string(price) + " 记忆碎片补充 1 张车票"), std::string::npos);
+  shell().dialog->ok_button()->press();
   ASSERT_TRUE(rig->step_until([&] { return !shell().cloud_busy; }));
   rig->step();
   EXPECT_EQ(shell().status(), "车票已补充并保存。");
@@ -131,8 +131,8 @@ TEST_F(ShellSessionTest, TheCardEconomyReportsItsResultTexts) {
 
   settle();
   shell()._ask_sell(card);
-  EXPECT_NE(shell().dialog->text().find("分解「"), std::string::npos);
-  shell().dialog->ok_button().press();
+  EXPECT_NE(shell().dialog->dialog_text.find("分解「"), std::string::npos);
+  shell().dialog->ok_button()->press();
   ASSERT_TRUE(rig->step_until([&] { return shell().status().find("分解成记忆碎片") != std::string::npos; }));
 
   settle();
@@ -141,8 +141,8 @@ TEST_F(ShellSessionTest, TheCardEconomyReportsItsResultTexts) {
   const std::string set_id = sets[0].value("id", std::string("0"));
   shell()._ask_collect(set_id, "normal");
   ASSERT_TRUE(shell().dialog->visible());
-  EXPECT_NE(shell().dialog->text().find("收录「"), std::string::npos);
-  shell().dialog->ok_button().press();
+  EXPECT_NE(shell().dialog->dialog_text.find("收录「"), std::string::npos);
+  shell().dialog->ok_button()->press();
   ASSERT_TRUE(rig->step_until([&] { return !shell().cloud_busy && !shell().dialog->visible(); }));
   rig->step(3);
   EXPECT_FALSE(shell().status().empty()) << "an incomplete set is refused with the rule's text";

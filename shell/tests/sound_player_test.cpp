@@ -10,6 +10,7 @@
 #include "engine/gui/button.h"
 #include "engine/gui/popup_menu.h"
 #include "engine/testing/driver.h"
+#include "ui/kit/memory_card.h"
 
 namespace vaq::shell {
 namespace {
@@ -294,15 +295,18 @@ TEST_F(SoundFixture, EveryButtonAndCardUnderTheShellClicksWithoutThePageAsking) 
   driver.frame();
 }
 
-TEST_F(SoundFixture, TheShellCanNameThePressedEventOfItsCards) {
-  vaq::engine::Signal<> pressed;
-  player->pressed_signal_of = [&](vaq::engine::Node& node) -> vaq::engine::Signal<>* {
-    return node.name() == "Card" ? &pressed : nullptr;
-  };
-  auto& card = shell->add<vaq::engine::Control>();
-  card.set_name("Card");
+TEST_F(SoundFixture, ACardComponentPlaysTheCardSoundWhenPressed) {
+  auto& card = shell->add<vaq::ui::memory_card>();
+  card.set_rect({{40, 40}, {180, 320}});
+  card.set_card_name("晨光");
   driver.frame();
-  pressed.emit();
+  effects();
+  ASSERT_TRUE(driver.press(card));
+  EXPECT_EQ(effects(), std::vector<std::string>{"sfx_card@SFX"});
+  // Bound once: a later press plays one sound, not two.
+  driver.frame();
+  driver.clock().advance_ms(200);
+  ASSERT_TRUE(driver.press(card));
   EXPECT_EQ(effects(), std::vector<std::string>{"sfx_card@SFX"});
 }
 

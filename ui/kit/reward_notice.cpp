@@ -42,6 +42,15 @@ void ignore_pointer(vaq::engine::Node& node) {
   for (const auto& child : node.children()) ignore_pointer(*child);
 }
 
+// The owner as a kit host, or the kit host it keeps as a child (the shell keeps its own there).
+kit_host* owner_host(vaq::engine::Node* owner) {
+  if (!owner) return nullptr;
+  if (auto* host = dynamic_cast<kit_host*>(owner)) return host;
+  for (const auto& child : owner->children())
+    if (auto* host = dynamic_cast<kit_host*>(child.get())) return host;
+  return nullptr;
+}
+
 std::int64_t whole(const vaq::engine::Json& value) {
   if (!value.is_number()) return 0;
   const double v = value.get<double>();
@@ -145,7 +154,7 @@ void reward_notice::make_parts(const std::string& title, const std::string& mess
   m_message->set_size_flags_horizontal(vaq::engine::size_flags::EXPAND_FILL);
 
   if (data.is_object() && !data.empty()) {
-    auto* host = dynamic_cast<kit_host*>(parent());
+    kit_host* host = owner_host(parent());
     auto card = host ? host->CardScene().instantiate() : std::make_unique<memory_card>();
     m_card = card.get();
     m_content->add_child(std::move(card));
@@ -171,7 +180,7 @@ void reward_notice::make_parts(const std::string& title, const std::string& mess
 
 Rect2 reward_notice::safe_rect() const {
   Rect2 safe({0, 0}, size());
-  auto* host = dynamic_cast<const kit_host*>(parent());
+  const kit_host* host = owner_host(parent());
   if (host && mobile_safe_area::reads_display(*this)) {
     const vaq::engine::DisplayMetrics metrics = host->display();
     if (metrics.safe_area.has_area())

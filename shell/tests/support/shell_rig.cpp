@@ -8,7 +8,9 @@
 #include "engine/io/paths.h"
 #include "services/tests/support/art_release.h"
 #include "services/tests/support/backend_process.h"
+#include "services/card_art_cache.h"
 #include "shell/selection_memory.h"
+#include "shell/ui_motion.h"
 
 namespace vaq::shell::testing {
 
@@ -79,6 +81,7 @@ shell_rig::shell_rig(rig_options options) : m_driver(options.window) {
   deps.updates = &updates;
   deps.diagnostics = m_diagnostics.get();
   deps.session_store = options.session_store;
+  deps.mixer = options.mixer;
   deps.files = &m_files;
   deps.seeds = &m_seeds;
   deps.data_dir = folder.path();
@@ -86,6 +89,10 @@ shell_rig::shell_rig(rig_options options) : m_driver(options.window) {
   deps.resource_root = !options.resource_root.empty() ? options.resource_root : root ? root : VAQ_RESOURCE_DIR;
   const std::string url = options.url.empty() ? backend_url() : options.url;
   deps.connection = vaq::services::connection_settings{url, options.key.empty() ? backend_key() : options.key};
+  // Wired as the program wires them: the motion service and the shared services exist before the
+  // shell, and the update service has its network parts.
+  m_driver.root().add<ui_motion>([] { return device_settings::reduced(); });
+  updates.attach(m_http, vaq::services::card_art_cache::service(m_driver.tree(), &m_http), &browser, folder.path());
   auto shell = std::make_unique<main>(std::move(deps));
   m_shell = shell.get();
   if (options.register_pages) {

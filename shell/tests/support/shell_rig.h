@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/net/http_client.h"
+#include "engine/platform/browser.h"
 #include "engine/testing/driver.h"
 #include "model/disk_store.h"
 #include "model/os_seed_source.h"
@@ -26,6 +27,7 @@ struct rig_options {
   vaq::engine::Vec2 window{1280, 720};
   bool register_pages = true;
   vaq::engine::VaqSessionStore* session_store = nullptr;
+  vaq::engine::AudioMixer* mixer = nullptr;  // null: no sound output
 };
 
 class shell_rig {
@@ -51,6 +53,7 @@ class shell_rig {
 
   vaq::services::testing::temp_folder folder;
   vaq::services::client_updates updates;
+  vaq::engine::RecordingBrowser browser;
 
  private:
   vaq::engine::Driver m_driver;
