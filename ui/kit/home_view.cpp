@@ -8,6 +8,7 @@
 #include "model/resource_root.h"
 #include "ui/kit/card_art.h"
 #include "ui/kit/mobile_safe_area.h"
+#include "ui/kit/shell_host.h"
 #include "ui/kit/status_style.h"
 
 namespace vaq::ui {
@@ -32,6 +33,8 @@ std::string read_whole(const std::string& path) {
 }
 
 }  // namespace
+
+bool is_wide_window(Vec2 size) { return size.x / std::max(size.y, 1.0f) >= WIDE_RATIO; }
 
 TextureRef doodle_texture(const std::string& icon, int width, int height) {
   static std::map<std::tuple<std::string, int, int>, TextureRef> cache;
@@ -72,12 +75,21 @@ void home_view::make_canvas(Vec2 logical_size) {
 
 void home_view::build(kit_host& owner_host) {
   host = &owner_host;
-  make_canvas(DESIGN);
-  if (!m_fit_connected) {
-    m_fit_connected = true;
-    resized.connect([this] { _fit(); });
+  if (auto* shell_side = dynamic_cast<shell_host*>(&owner_host)) {
+    m_shell = &shell_side->shell();
+    if (is_wide_window(size())) _build_landscape_home();
+    else _build_legacy_home();
+    return;
   }
+  make_canvas(DESIGN);
+  connect_fit();
   _fit();
+}
+
+void home_view::connect_fit() {
+  if (m_fit_connected) return;
+  m_fit_connected = true;
+  resized.connect([this] { _fit(); });
 }
 
 Rect2 home_view::_home_safe_rect() const {
@@ -90,6 +102,15 @@ Rect2 home_view::_home_safe_rect() const {
 
 void home_view::_fit() {
   if (!canvas) return;
+  if (responsive_home) {
+    // The landscape home is laid out for one safe rectangle; any change builds it anew.
+    if (home_safe != _home_safe_rect()) request_home_render();
+    return;
+  }
+  if (legacy_home_only && is_wide_window(size())) {
+    request_home_render();
+    return;
+  }
   const Rect2 safe = _home_safe_rect();
   const float factor = std::min(safe.size.x / DESIGN.x, safe.size.y / DESIGN.y);
   canvas->set_size(DESIGN);
@@ -103,11 +124,13 @@ void home_view::set_status(Label* label) {
 }
 
 void home_view::frame_step(double seconds) {
+  if (responsive_home) _fit();
   elapsed += seconds;
   if (Label* footer = m_status.get(); footer && host) {
     const std::string text = host->feedback();
     if (footer->text() != text) footer->set_text(text);
   }
+  if (responsive_home || legacy_home_only) home_frame(seconds);
 }
 
 TextureRect& home_view::_doodle(Node& parent, const std::string& icon, const Rect2& bounds) {

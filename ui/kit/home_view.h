@@ -2,18 +2,30 @@
 // The root of the view chain: every page view descends from it. It lays its content out on
 // `canvas` in logical units (the 2560 × 1440 design canvas here, fitted into the safe
 // rectangle), mirrors the host's status line in its footer `status` every frame, and offers the
-// small drawing operations every view shares. Sections: entry and fitting, drawing, per frame.
+// small drawing operations every view shares. The same class is the home page "主页" (its
+// operations in home_page.cpp). Sections: entry and fitting, drawing, the home page, per frame.
+#include <array>
 #include <string>
+#include <vector>
 
 #include "engine/gui/button.h"
 #include "engine/gui/control.h"
 #include "engine/gui/label.h"
 #include "engine/gui/style_box.h"
 #include "engine/gui/texture_rect.h"
+#include "shell/view_registry.h"
 #include "ui/kit/kit_action.h"
 #include "ui/kit/kit_host.h"
 
+namespace vaq::shell {
+class main;
+}
+
 namespace vaq::ui {
+
+// Wide windows are at least 1.15 times as wide as they are high.
+inline constexpr float WIDE_RATIO = 1.15f;
+bool is_wide_window(vaq::engine::Vec2 size);
 
 class home_view : public vaq::engine::Control {
  public:
@@ -26,8 +38,9 @@ class home_view : public vaq::engine::Control {
   std::string_view type_name() const override { return "home_view"; }
 
   // --- Entry and fitting ---
-  // Sets the host, fills the parent, puts a white backdrop under the canvas and fits; the home
-  // page and every descendant put their own content on the canvas.
+  // Built with the shell as host, this is the home page: the design-canvas build in a narrow
+  // window, the landscape build in a wide one. With any other host only the fitted, empty design
+  // canvas is made (what the base offers its descendants).
   virtual void build(kit_host& owner_host);
   virtual void _fit();
   vaq::engine::Rect2 _home_safe_rect() const;
@@ -56,16 +69,72 @@ class home_view : public vaq::engine::Control {
   // True while controls built now must be disabled.
   bool busy() const { return host && host->cloud_busy(); }
 
+  // --- The home page ---
+  struct home_tile {
+    const char* picture;
+    const char* page;
+    const char* caption;
+    const char* tooltip;
+    const char* motion;
+    vaq::engine::Rect2 rect;  // on the design canvas; also where the icon is cut from its picture
+  };
+  static const std::array<home_tile, 10>& home_tiles();
+  struct animated_tile {
+    vaq::engine::TextureRect* icon = nullptr;
+    vaq::engine::Button* button = nullptr;
+    vaq::engine::Vec2 origin;
+    std::string mode;
+    double phase = 0.0;
+  };
+  // Shows the mailbox count; the shell's mailbox poll calls it after each listing.
+  void update_mail_badge();
+
+  std::vector<vaq::engine::Button*> entries;
+  std::vector<animated_tile> animated;
+  bool motion_enabled = false;
+  vaq::engine::Button* messages = nullptr;
+  vaq::engine::Label* chat_badge = nullptr;
+  vaq::engine::Label* mail_badge = nullptr;
+  bool responsive_home = false;
+  vaq::engine::Rect2 home_safe;
+  bool legacy_home_only = false;
+  bool home_rebuild_pending = false;
+
  protected:
   // The per-frame step; descendants extend it (base first) or replace it.
   virtual void frame_step(double seconds);
   // The canvas and backdrop every build starts from.
   void make_canvas(vaq::engine::Vec2 logical_size);
 
+  // --- The home page's builds and parts (home_page.cpp) ---
+  void _build_legacy_home();
+  void _build_landscape_home();
+  void _home_profile(float width);
+  vaq::engine::Button& _entry(const home_tile& item, std::size_t index);
+  void _profile();
+  void _rankings();
+
  private:
+  // The home page's share of the per-frame step.
+  void home_frame(double seconds);
+  void update_messages();
+  void move_tiles(double seconds);
+  void request_home_render();
+  void connect_fit();
+  vaq::engine::Button& icon_link(const std::string& name, const std::string& icon, const vaq::engine::Rect2& bounds,
+                                 const vaq::engine::Rect2& doodle, kit_action action);
+  vaq::engine::Control& workshop_progress(const vaq::engine::Rect2& line, const vaq::engine::Rect2& bar,
+                                          float font_size, vaq::engine::Color color, bool landscape);
+
   vaq::engine::Weak<vaq::engine::Label> m_status;
   bool m_fit_connected = false;
+  vaq::shell::main* m_shell = nullptr;  // set when the home page is built
+  vaq::engine::Control* m_bar = nullptr;
+  float m_home_width = 0.0f;
 };
+
+// The page table entry of the home page "主页" (field "home_view", one class for both families).
+vaq::shell::page_entry home_view_entry();
 
 // The doodle icon file of a name under the packaged pictures, rendered at a size (cached).
 vaq::engine::TextureRef doodle_texture(const std::string& icon, int width, int height);

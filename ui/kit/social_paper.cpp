@@ -10,8 +10,6 @@ namespace vaq::ui {
 
 using namespace vaq::engine;
 
-bool is_wide_window(Vec2 size) { return size.x / std::max(size.y, 1.0f) >= WIDE_RATIO; }
-
 social_paper::social_paper() { set_name("social_paper"); }
 
 void social_paper::setup(kit_host& h) {

@@ -12,10 +12,6 @@
 
 namespace vaq::ui {
 
-// Wide windows are at least 1.15 times as wide as they are high.
-inline constexpr float WIDE_RATIO = 1.15f;
-bool is_wide_window(vaq::engine::Vec2 size);
-
 class social_paper : public album_view {
  public:
   social_paper();

@@ -1,16 +1,11 @@
 // Pictures of the kit rendered through the off-screen GL backend, compared with committed
-// golden pictures. VAQ_UPDATE_GOLDEN=1 rewrites them.
+// golden pictures (tests/support/golden.h).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "engine/gui/flow_container.h"
-#include "engine/image/image_codec.h"
 #include "engine/testing/driver.h"
 #include "ui/kit/album_view.h"
+#include "ui/kit/tests/support/golden.h"
 #include "ui/kit/tests/support/test_host.h"
 
 namespace vaq::ui {
@@ -19,42 +14,8 @@ namespace {
 using namespace vaq::engine;
 using testing::test_host;
 
-std::string golden_path(const std::string& name) { return VAQ_SOURCE_DIR "/ui/kit/tests/golden/" + name + ".png"; }
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Rasterisers may differ in the last bits of edges: count clearly different pixels only.
 void expect_matches_golden(Driver& d, const std::string& name) {
-  std::string error;
-  const RgbaPixels shot = d.screenshot(&error);
-  if (shot.empty()) GTEST_SKIP() << "no off-screen GL: " << error;
-  if (std::getenv("VAQ_UPDATE_GOLDEN")) {
-    ASSERT_EQ(shot.save_png(golden_path(name)), "");
-    GTEST_SKIP() << "golden picture written";
-  }
-  const IoResult<Image> golden = ImageCodec::decode(read_file(golden_path(name)));
-  ASSERT_TRUE(golden.ok()) << golden.error;
-  ASSERT_EQ(golden.value.width(), shot.width);
-  ASSERT_EQ(golden.value.height(), shot.height);
-  long differing = 0;
-  double total = 0.0;
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x) {
-      const Rgba g = golden.value.pixel(x, y);
-      const std::uint8_t* p = shot.row(y) + x * 4;
-      const int diff = std::max({std::abs(p[0] - g.r), std::abs(p[1] - g.g), std::abs(p[2] - g.b)});
-      if (diff > 16) ++differing;
-      total += diff;
-    }
-  const long pixels = static_cast<long>(shot.width) * shot.height;
-  if (differing > pixels / 500) shot.save_png(name + "_actual.png");
-  EXPECT_LE(differing, pixels / 500) << name;
-  EXPECT_LT(total / static_cast<double>(pixels), 1.0) << name;
+  testing::expect_matches_golden(d, "ui/kit/tests/golden", name);
 }
 
 const char* const CARDS[] = {"s1_platform_clock", "s1_first_train", "s2_lighthouse", "s2_paper_boat"};
