@@ -5,7 +5,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/render/effect.h"
 #include "shell/device_settings.h"
-#include "shell/kit_bridge.h"
+#include "ui/kit/shell_host.h"
 #include "shell/main.h"
 #include "ui/kit/account_controls.h"
 
@@ -35,7 +35,7 @@ cloud_view::cloud_view() { set_name("cloud_view"); }
 
 void cloud_view::build(main& owner) {
   m_shell = &owner;
-  setup(kit_bridge::of(owner));
+  setup(vaq::ui::shell_host::of(owner));
   const auto memo = owner.memos.find("signup");
   signup = memo != owner.memos.end() && memo->second.is_boolean() && memo->second.get<bool>();
   unsynced = owner.cloud && !owner.cloud->user_id.empty() && !owner.cloud->token.empty();

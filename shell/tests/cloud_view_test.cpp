@@ -7,6 +7,8 @@
 #include "shell/cloud_view.h"
 #include "shell/device_settings.h"
 #include "shell/tests/support/shell_rig.h"
+#include "ui/kit/home_view.h"
+#include "ui/kit/tests/support/golden.h"
 
 namespace vaq::shell {
 namespace {
@@ -22,6 +24,7 @@ class CloudViewTest : public ::testing::Test {
     options.window = window;
     rig = std::make_unique<shell_rig>(options);
     shell().pages.add(main::LOGIN, cloud_view_entry());
+    shell().pages.add(main::HOME, vaq::ui::home_view_entry());
     if (wait) {
       ASSERT_TRUE(rig->wait_for_gate());
       ASSERT_TRUE(rig->updates.startup_ready) << shell().status();
@@ -57,6 +60,12 @@ class CloudViewTest : public ::testing::Test {
     for (Node* n = hit; n; n = n->parent()) path = std::string(n->name()) + "/" + path;
     ASSERT_TRUE(d().press(*control)) << name << " hit " << path << " at " << control->global_rect().center().x << ","
                                      << control->global_rect().center().y;
+  }
+
+  void press_text(const char* text) {
+    Control* control = d().by_text(text);
+    ASSERT_NE(control, nullptr) << text;
+    ASSERT_TRUE(d().press(*control)) << text;
   }
 
   std::unique_ptr<shell_rig> rig;
@@ -185,6 +194,124 @@ TEST_F(CloudViewTest, ControlsFollowTheBusyFlag) {
   EXPECT_FALSE(submit->is_disabled());
   EXPECT_EQ(submit->text(), "登录");
   EXPECT_TRUE(dynamic_cast<LineEdit*>(d().by_name("LoginEmail"))->editable());
+}
+
+TEST_F(CloudViewTest, ANewcomerSignsUpSignsInAndLandsOnTheHomePage) {
+  open({1920, 1080});
+  const std::string email = "newcomer-" + std::to_string(std::rand()) + "@example.com";
+  press("LoginMode");
+  rig->step(2);
+  fill("LoginEmail", email);
+  fill("LoginPassword", testing::PASSWORD);
+  fill("ConfirmPassword", testing::PASSWORD);
+  press("SubmitLogin");
+  settle();
+  EXPECT_EQ(shell().status(), "注册请求已提交，请验证邮箱后登录。");
+  fill("LoginPassword", testing::PASSWORD);
+  dynamic_cast<LineEdit*>(d().by_name("LoginPassword"))->text_submitted.emit(testing::PASSWORD);
+  settle();
+  EXPECT_EQ(shell().page, main::HOME) << shell().status();
+  EXPECT_TRUE(shell().server_mode());
+  EXPECT_EQ(shell().status(), "登录成功，收藏已同步。");
+  EXPECT_NE(dynamic_cast<vaq::ui::home_view*>(shell().view("home_view")), nullptr);
+  EXPECT_EQ(page(), nullptr) << "the sign-in page is gone";
+}
+
+TEST_F(CloudViewTest, TheAddressIsSavedOnSubmitOnlyWhileRememberIsOn) {
+  for (const bool remember : {true, false}) {
+    open({900, 1600});
+    shell()._device_change("remember", remember);
+    shell()._device_change("email", "");
+    fill("LoginEmail", "  keeper@example.com \t");
+    fill("LoginPassword", "certainly-wrong");
+    press("SubmitLogin");
+    settle();
+    EXPECT_EQ(shell().page, main::LOGIN);
+    EXPECT_EQ(device_settings::value_text("email"), remember ? "keeper@example.com" : "") << remember;
+  }
+}
+
+TEST_F(CloudViewTest, TurningRememberOffForgetsTheAddressAtTheNextBuild) {
+  open({900, 1600});
+  shell()._device_change("remember", true);
+  shell()._render();
+  rig->step(2);
+  fill("LoginEmail", "later@example.com");
+  auto* remember = dynamic_cast<CheckBox*>(d().by_name("RememberAccount"));
+  ASSERT_NE(remember, nullptr);
+  ASSERT_TRUE(remember->button_pressed());
+  d().press(*remember);
+  rig->step();
+  EXPECT_FALSE(device_settings::value_bool("remember"));
+  EXPECT_EQ(text_of("LoginEmail"), "later@example.com") << "the field on screen keeps its text";
+  shell()._render();
+  rig->step(2);
+  EXPECT_EQ(text_of("LoginEmail"), "");
+}
+
+TEST_F(CloudViewTest, SettingsButtonOpensTheSettingsAndComesBackHere) {
+  for (const Vec2 window : {Vec2(900, 1600), Vec2(1920, 1080)}) {
+    open(window);
+    auto* settings = dynamic_cast<Button*>(d().by_name("LoginSettings"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->tooltip_text(), "设置");
+    press("LoginSettings");
+    rig->step(2);
+    EXPECT_EQ(shell().page, main::SETTINGS);
+    EXPECT_EQ(shell().settings_return, main::LOGIN);
+  }
+}
+
+TEST_F(CloudViewTest, UnsyncedAccountOffersARetryAndAnotherAccount) {
+  for (const Vec2 window : {Vec2(900, 1600), Vec2(1920, 1080)}) {
+    open(window);
+    // Signed in at the backend, but the collection has not been synced into the shell yet.
+    const std::string email = "unsynced-" + std::to_string(std::rand()) + "@example.com";
+    std::string error;
+    ASSERT_TRUE(rig->run_text(shell().cloud->sign_up(email, testing::PASSWORD), error));
+    ASSERT_TRUE(rig->run_text(shell().cloud->sign_in(email, testing::PASSWORD), error));
+    ASSERT_EQ(error, "");
+    shell()._render();
+    rig->step(2);
+    ASSERT_NE(page(), nullptr);
+    EXPECT_TRUE(page()->unsynced);
+    EXPECT_NE(d().by_text("正在同步收藏"), nullptr);
+    EXPECT_NE(d().by_text("同步完成后进入主页。"), nullptr);
+    EXPECT_EQ(d().by_name("LoginPassword"), nullptr);
+    page()->authenticate();  // no password field: nothing happens
+    EXPECT_FALSE(shell().cloud_busy);
+
+    press_text("使用其他账号");
+    settle();
+    ASSERT_NE(page(), nullptr);
+    EXPECT_FALSE(page()->unsynced);
+    EXPECT_TRUE(shell().cloud->user_id.empty());
+    EXPECT_NE(d().by_name("LoginPassword"), nullptr);
+
+    ASSERT_TRUE(rig->run_text(shell().cloud->sign_in(email, testing::PASSWORD), error));
+    shell()._render();
+    rig->step(2);
+    press_text("重试同步收藏");
+    settle();
+    EXPECT_EQ(shell().page, main::HOME) << shell().status();
+    EXPECT_TRUE(shell().server_mode());
+    shell()._cloud_logout();
+  }
+}
+
+TEST_F(CloudViewTest, LooksAsDrawnInAPortraitAndALandscapeWindow) {
+  struct shot {
+    Vec2 window;
+    const char* golden;
+  };
+  for (const shot& s : {shot{{900, 1600}, "sign_in_portrait"}, shot{{1920, 1080}, "sign_in_landscape"}}) {
+    open(s.window);
+    shell().set_status("请填写邮箱和密码。");
+    shell().login_email = "reader@example.com";
+    shell()._render();
+    rig->step(3);
+    vaq::ui::testing::expect_matches_golden(d(), "shell/tests/golden", s.golden);
+  }
 }
 
 }  // namespace
