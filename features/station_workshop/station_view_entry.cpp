@@ -1,0 +1,29 @@
+#include "features/station_workshop/station_view_entry.h"
+
+#include "engine/core/scene_tree.h"
+#include "features/station_workshop/station_mobile_view.h"
+#include "features/station_workshop/station_view.h"
+
+namespace vaq::features {
+
+namespace {
+
+template <typename View>
+vaq::engine::Control* make(vaq::shell::main& shell) {
+  auto& view = shell.add<View>();
+  if (shell.tree()) view.set_rect({{0, 0}, shell.tree()->window_size()});
+  view.build(shell);
+  return &view;
+}
+
+}  // namespace
+
+vaq::shell::page_entry station_view_entry() {
+  vaq::shell::page_entry entry;
+  entry.field = "station_view";
+  entry.portrait = [](vaq::shell::main& shell) { return make<station_view>(shell); };
+  entry.wide = [](vaq::shell::main& shell) { return make<station_mobile_view>(shell); };
+  return entry;
+}
+
+}  // namespace vaq::features
