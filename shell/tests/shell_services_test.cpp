@@ -162,6 +162,24 @@ TEST_F(ShellServicesTest, TheCaptionTakesTheSignInFootersPlaceWhileTheBackendWai
   shell().cloud->project_url = live;
 }
 
+TEST_F(ShellServicesTest, OnTheDuelPageTheCaptionShowsTheRealtimeStateBetweenRequests) {
+  start();
+  Label* caption = shell().caption->caption();
+  shell()._go_to("梦境对战");
+  rig->step(3);
+  EXPECT_FALSE(caption->visible()) << "signed out the duel page shows no caption";
+  rig->sign_in_fresh();
+  ASSERT_TRUE(shell().server_mode()) << shell().status();
+  shell()._go_to("梦境对战");
+  ASSERT_EQ(shell().page, "梦境对战");
+  // A frame in which the caption saw nothing waiting.
+  rig->step();
+  ASSERT_TRUE(rig->step_until([&] { return shell().caption->elapsed() == 0.0 && !shell().cloud->busy; }));
+  EXPECT_TRUE(caption->visible());
+  EXPECT_FALSE(caption->text().empty());
+  EXPECT_EQ(caption->text(), shell().dream_live->status);
+}
+
 TEST_F(ShellServicesTest, TheInboxPollAlertsOnlyWhenTheSameAccountsUnreadCountRises) {
   vaq::engine::AudioMixer mixer;
   for (const char* bus : {"Master", "Music", "SFX", "Notification"}) mixer.ensure_bus(bus);
