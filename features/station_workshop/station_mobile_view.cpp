@@ -90,7 +90,7 @@ void station_mobile_view::build_lobby() {
   text_at(*canvas, "每次带回 " + n(p.cards_per_pack()) + " 张卡牌", {x + 0.05f * tw, TOP + 0.08f * th + 128, 0.6f * tw, 48},
           32, MUTED())
       .set_name("StationCardsPerTrip");
-  auto& stub = text_at(*canvas, "未知的风景\n也会成为\n你的记忆。", {x + 0.75f * tw, TOP + 0.1f * th, 0.24f * tw, 0.8f * th},
+  auto& stub = text_at(*canvas, "未知的风景\n也会成为\n你的记忆。", {x + 0.745f * tw, TOP + 0.05f * th, 0.25f * tw, 0.48f * th},
                        26, MUTED());
   stub.set_horizontal_alignment(TextAlign::Center);
 
@@ -299,7 +299,11 @@ void station_mobile_view::build_results() {
   auto& ten = button(*canvas, "旅行十次 · 10 张车票", {x + bw + 20, by, bw, 90},
                      kit_action([&shell] { shell.start(shell._station_open(10)); }));
   ten.set_name("TravelTen");
-  for (Button* b : {&again, &ten}) b->set_font_size(30);
+  // The two trip captions are long: a smaller font keeps all three buttons one width.
+  for (Button* b : {&again, &ten}) {
+    b->set_font_size(30);
+    b->set_size({bw, 90});
+  }
   p.trip = &again;
   p.ten = &ten;
   button(*canvas, "随身记忆", {x + 2 * (bw + 20), by, bw, 90}, kit_action::go_to(*host, station_text::BAG))
