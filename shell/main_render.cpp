@@ -91,7 +91,9 @@ void main::_render() {
 }
 
 void main::resize_step() {
-  // The station view re-fits itself here once it exists.
+  const page_entry* entry = pages.find(page);
+  if (!entry || !entry->resize) return;
+  if (vaq::engine::Control* shown = view(entry->field)) entry->resize(*shown);
 }
 
 }  // namespace vaq::shell

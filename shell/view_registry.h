@@ -20,6 +20,9 @@ struct page_entry {
   std::function<vaq::engine::Control*(main&)> wide;  // empty: the page has one class
   // Kept views (duel, tarot) resynchronise in place instead of being rebuilt.
   std::function<void(vaq::engine::Control&)> sync;
+  // The resize step's re-fit of the shown view (the station's results), run after every render
+  // and window resize; empty: nothing to re-fit.
+  std::function<void(vaq::engine::Control&)> resize = {};
 };
 
 class view_registry {

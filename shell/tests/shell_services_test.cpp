@@ -162,6 +162,21 @@ TEST_F(ShellServicesTest, TheCaptionTakesTheSignInFootersPlaceWhileTheBackendWai
   shell().cloud->project_url = live;
 }
 
+TEST_F(ShellServicesTest, TheResizeStepRefitsTheShownViewAfterEachRenderAndWindowChange) {
+  start();
+  int refits = 0;
+  page_entry entry;
+  entry.field = "login_view";
+  entry.portrait = [](main& host) -> Control* { return &host.add<Control>(); };
+  entry.resize = [&](Control&) { ++refits; };
+  shell().pages.add(main::LOGIN, entry);
+  shell()._render();
+  EXPECT_EQ(refits, 1);
+  rig->driver().set_window_size({900, 1400});
+  rig->step();
+  EXPECT_EQ(refits, 2);
+}
+
 TEST_F(ShellServicesTest, OnTheDuelPageTheCaptionShowsTheRealtimeStateBetweenRequests) {
   start();
   Label* caption = shell().caption->caption();
