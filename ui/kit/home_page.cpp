@@ -391,6 +391,24 @@ void home_view::_build_landscape_home() {
   mail_badge->set_name("MailUnreadBadge");
   update_mail_badge();
 
+  landscape_tiles(menu_x, menu_width);
+
+  const float bar_right = m_bar ? m_bar->position().x + m_bar->size().x : card_width;
+  auto& link = _link("好友留言", {bar_right - 230, 160, 230, 48}, kit_action([&shell] { links::chat_inbox_open(shell); }));
+  link.set_name("HomeMessages");
+  link.set_font_size(30);
+  link.set_text_alignment(TextAlign::Left);
+  link.set_visible(false);
+  messages = &link;
+
+  set_status(&_text("", {24, 850, W - 760, 40}, 26));
+  motion_enabled = !(host && host->reduced_motion());
+  connect_fit();
+}
+
+// Tiles 0 to 5 in a grid of 3 columns and 2 rows, tiles 6 to 9 in one row of 4 under it. The
+// pictures are still cut where the design canvas has the tiles.
+void home_view::landscape_tiles(float menu_x, float menu_width) {
   for (std::size_t i = 0; i < home_tiles().size(); ++i) {
     Button& tile = _entry(home_tiles()[i], i);
     const bool grid = i < 6;
@@ -412,18 +430,6 @@ void home_view::_build_landscape_home() {
       caption->set_rect({5, height - 55, column_width - 10, 48});
     }
   }
-
-  const float bar_right = m_bar ? m_bar->position().x + m_bar->size().x : card_width;
-  auto& link = _link("好友留言", {bar_right - 230, 160, 230, 48}, kit_action([&shell] { links::chat_inbox_open(shell); }));
-  link.set_name("HomeMessages");
-  link.set_font_size(30);
-  link.set_text_alignment(TextAlign::Left);
-  link.set_visible(false);
-  messages = &link;
-
-  set_status(&_text("", {24, 850, W - 760, 40}, 26));
-  motion_enabled = !(host && host->reduced_motion());
-  connect_fit();
 }
 
 void home_view::_home_profile(float width) {

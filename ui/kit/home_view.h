@@ -116,6 +116,7 @@ class home_view : public vaq::engine::Control {
 
  private:
   // The home page's share of the per-frame step.
+  void landscape_tiles(float menu_x, float menu_width);
   void home_frame(double seconds);
   void update_messages();
   void move_tiles(double seconds);
