@@ -88,7 +88,6 @@ model_result main::new_model(const std::string& save_name) const {
 void main::_build_shell() {
   build_legacy_column();
   dialog = &add<vaq::ui::paper_confirmation>();
-  dialog->set_name("ConfirmDialog");
   dialog->confirmed.connect([this] {
     auto action = std::exchange(pending, nullptr);
     if (action) action();
@@ -97,7 +96,6 @@ void main::_build_shell() {
 
   // The rename form is added before the first showing, so the sheet takes it under its message.
   name_dialog = &add<vaq::ui::paper_confirmation>();
-  name_dialog->set_name("NameDialog");
   name_dialog->title = "修改玩家名";
   name_dialog->ok_button_text = "保存";
   name_dialog->dialog_hide_on_ok = false;
