@@ -299,6 +299,18 @@ TEST_F(CloudViewTest, UnsyncedAccountOffersARetryAndAnotherAccount) {
   }
 }
 
+TEST_F(CloudViewTest, EnterInThePortraitPasswordFieldSubmitsEvenInSignUpMode) {
+  open({900, 1600});
+  press("LoginMode");
+  rig->step(2);
+  fill("LoginEmail", "enter@example.com");
+  fill("LoginPassword", "only-the-first");
+  dynamic_cast<LineEdit*>(d().by_name("LoginPassword"))->text_submitted.emit("only-the-first");
+  rig->step();
+  EXPECT_NE(d().by_text(cloud_view::MISMATCH), nullptr) << "submitted with an empty confirmation";
+  EXPECT_FALSE(dynamic_cast<LineEdit*>(d().by_name("ConfirmPassword"))->has_focus());
+}
+
 TEST_F(CloudViewTest, LooksAsDrawnInAPortraitAndALandscapeWindow) {
   struct shot {
     Vec2 window;
