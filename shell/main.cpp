@@ -5,6 +5,10 @@
 #include "engine/gui/flow_container.h"
 #include "engine/gui/scroll_container.h"
 #include "engine/gui/panel_container.h"
+#include "engine/gui/gui_root.h"
+#include "engine/gui/theme.h"
+#include "engine/text/font.h"
+#include "ui/kit/paper_theme.h"
 
 namespace vaq::shell {
 
@@ -86,6 +90,7 @@ model_result main::new_model(const std::string& save_name) const {
 }
 
 void main::_build_shell() {
+  build_theme();
   build_legacy_column();
   dialog = &add<vaq::ui::paper_confirmation>();
   dialog->confirmed.connect([this] {
@@ -110,6 +115,19 @@ void main::_build_shell() {
   m_name_error->set_name("NameError");
   m_name_error->set_wrap(TextWrap::Word);
   name_dialog->confirmed.connect([this] { start(_save_name()); });
+}
+
+// The shell's theme sits under every page's own: a system CJK face at size 17 (the engine's
+// face when none of the families is installed) with the paper look on top.
+void main::build_theme() {
+  GuiRoot* gui = tree() ? tree()->gui() : nullptr;
+  if (!gui) return;
+  ThemeRef theme = Theme::make();
+  Font face = Font::from_system_family({"Microsoft YaHei", "Noto Sans CJK SC", "PingFang SC"});
+  theme->set_default_font(face.valid() ? face : Font::default_font());
+  theme->set_default_font_size(17);
+  vaq::ui::paper_theme::apply(*theme);
+  gui->set_theme(std::move(theme));
 }
 
 void main::build_legacy_column() {

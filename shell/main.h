@@ -237,6 +237,7 @@ class main : public vaq::engine::Node {
  private:
   void startup();
   void _build_shell();
+  void build_theme();
   void build_legacy_column();
   void free_views();
   void resize_step();

@@ -27,7 +27,9 @@ TEST(ShellStartupTest, MissingPackagedDataLeavesOnlyTheLegacyColumnWithItsError)
   for (auto& [title, button] : shell.nav) EXPECT_TRUE(button->disabled()) << title;
   EXPECT_EQ(shell.find_child("ContentGate", false), nullptr);
   EXPECT_FALSE(rig.updates.syncing_content);
-  EXPECT_EQ(rig.driver().by_text("ZORVANE CARD  /  记忆") != nullptr, true);
+  auto* title = rig.driver().by_text("ZORVANE CARD  /  记忆");
+  ASSERT_NE(title, nullptr);
+  EXPECT_FLOAT_EQ(title->theme_font_size(), 17.0f) << "the shell's theme sits under the column";
 }
 
 TEST(ShellStartupTest, AFailedContentStepKeepsTheGateUntilRetrySucceeds) {
