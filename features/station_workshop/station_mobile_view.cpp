@@ -8,6 +8,7 @@
 #include "ui/kit/card_detail.h"
 #include "ui/kit/mobile_paging.h"
 #include "ui/kit/shell_host.h"
+#include "ui/kit/status_style.h"
 #include "ui/kit/touch_scroll.h"
 
 namespace vaq::features {
@@ -323,6 +324,8 @@ void station_mobile_view::frame_step(double seconds) {
   if (Label* footer = status()) {
     const std::string text = m_page->footer_text();
     if (footer->text() != text) footer->set_text(text);
+    // Wide windows keep the footer in the strip under the safe area, whatever else runs.
+    vaq::ui::status_style::fit_footer(*footer, *this);
   }
   update_buttons();
   // The shell holds back background syncs and owed renders while the purchase window is open.

@@ -6,6 +6,7 @@
 #include "engine/render/effect.h"
 #include "features/station_workshop/station_pool.h"
 #include "ui/kit/shell_host.h"
+#include "ui/kit/status_style.h"
 #include "ui/kit/social_paper.h"
 #include "ui/kit/touch_scroll.h"
 
@@ -293,6 +294,8 @@ void station_view::frame_step(double seconds) {
   if (Label* footer = status()) {
     const std::string text = m_page->footer_text();
     if (footer->text() != text) footer->set_text(text);
+    // Wide windows keep the footer in the strip under the safe area, whatever else runs.
+    vaq::ui::status_style::fit_footer(*footer, *this);
   }
   update_buttons();
 }

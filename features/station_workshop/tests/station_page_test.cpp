@@ -39,15 +39,16 @@ class StationPageTest : public ::testing::Test {
   }
   main& shell() { return rig->shell(); }
   Driver& driver() { return rig->driver(); }
+  bool idle() { return !shell().cloud_busy && !shell().cloud->busy && !shell().mail_polling && !shell().chat_busy; }
+  // Steps until nothing runs; a background sync may fall due at any frame, so callers that
+  // need the shell idle wait for it right before they act.
   void settle() {
     rig->step(2);
-    ASSERT_TRUE(rig->step_until([&] {
-      return !shell().cloud_busy && !shell().cloud->busy && !shell().mail_polling && !shell().chat_busy;
-    }));
-    rig->step();
+    ASSERT_TRUE(rig->step_until([&] { return idle(); }));
   }
-  // Runs a shell handler to its end, then lets the page settle.
+  // Runs a shell handler to its end (a busy shell would ignore it), then lets the page settle.
   void run(Task<void> task) {
+    settle();
     ASSERT_TRUE(rig->run(std::move(task)));
     settle();
   }
@@ -61,9 +62,11 @@ class StationPageTest : public ::testing::Test {
   std::int64_t packs() { return station().value("packs", std::int64_t{0}); }
   std::int64_t coins() { return shell().game->state.value("coins", std::int64_t{0}); }
   void press(std::string_view name) {
-    Control* c = named(name);
-    ASSERT_NE(c, nullptr) << name;
-    ASSERT_TRUE(driver().press(*c)) << name;
+    ASSERT_TRUE(rig->step_until([&] {
+      Control* c = named(name);
+      return idle() && c && Driver::is_enabled(*c);
+    }, 10)) << name;
+    ASSERT_TRUE(driver().press(*named(name))) << name;
   }
   // Tickets up to `wanted` through the gift and purchases at the price of each moment.
   void tickets(std::int64_t wanted) {
@@ -412,6 +415,58 @@ TEST_F(StationPageTest, LandscapePoolPagesBySixAndThePageFieldClampsOrPutsTheNum
   EXPECT_EQ(text("StationPageInput"), "1");
   EXPECT_EQ(text("StationPageCount"), "/ 1");
   EXPECT_NE(named("PoolCard pool_card_12"), nullptr);
+}
+
+TEST_F(StationPageTest, CardTapsOpenTheDetailInLandscapeAndTheCardViewInPortrait) {
+  for (const Vec2 window : {WIDE, TALL}) {
+    start(window);
+    shell().station_tab = "卡池一览";
+    shell()._render();
+    rig->step();
+    const std::string some = shell().game->pool.begin().key();
+    Control* card = named("PoolCard " + some);
+    ASSERT_NE(card, nullptr);
+    if (window.x > window.y) {
+      EXPECT_EQ(card->mouse_filter(), MouseFilter::Ignore) << "the tap target takes the pointer";
+      Control* tap = nullptr;
+      for (Control* c : driver().all_by_type("Button"))
+        if (c->name() == "CardTapTarget" && card->is_ancestor_of(*c)) tap = c;
+      ASSERT_NE(tap, nullptr);
+      driver().press(*tap);
+      rig->step();
+      ASSERT_NE(named("AlbumCardDetail"), nullptr);
+      EXPECT_TRUE(shell()._auto_sync_interacting()) << "the open detail holds background syncs back";
+    } else {
+      driver().press(*card);
+      rig->step();
+      ASSERT_NE(named("AlbumCardView"), nullptr);
+    }
+    const std::string name = shell().game->cards.find(some)->value("name", "");
+    EXPECT_NE(driver().by_text(name), nullptr);
+    ASSERT_TRUE(driver().press_text("返回"));
+    rig->step();
+    EXPECT_EQ(named("AlbumCardDetail"), nullptr);
+    EXPECT_EQ(named("AlbumCardView"), nullptr);
+    rig.reset();
+  }
+}
+
+TEST_F(StationPageTest, ResultsCountEveryIdButDrawOnlyCardsTheCatalogHolds) {
+  start(WIDE);
+  const std::string some = shell().game->pool.begin().key();
+  shell().game->state["station"]["last"] = Json::array({some, "gone_card", "foil:gone_card"});
+  shell().station_tab = "结果";
+  shell()._render();
+  rig->step();
+  EXPECT_EQ(text("StationSummary"), "本次带回 3 张 · 镭射 1 张 · 已收入随身记忆");
+  EXPECT_EQ(page().cells.size(), 1u);
+  EXPECT_FALSE(shell().station_busy) << "a render without a trip reveals nothing";
+
+  shell().game->state["station"]["last"] = Json::array();
+  shell()._render();
+  rig->step();
+  EXPECT_EQ(text("StationResultsEmpty"), "还没有旅行记录，出发后将在这里展示带回的卡牌。");
+  EXPECT_EQ(text("StationSummary"), "本次带回 0 张 · 镭射 0 张 · 已收入随身记忆");
 }
 
 TEST_F(StationPageTest, AnEmptyPoolHoldsTripsAndPurchasesWhateverTheTicketsAndCoins) {

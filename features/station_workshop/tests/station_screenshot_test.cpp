@@ -101,16 +101,24 @@ TEST_P(StationScreenshots, LobbyBeforeAndResultsAfterATenTicketTrip) {
   ASSERT_TRUE(shell.server_mode()) << shell.status();
   const auto idle = [&] { return !shell.cloud_busy && !shell.cloud->busy && !shell.mail_polling && !shell.chat_busy; };
   ASSERT_TRUE(rig.step_until(idle));
-  ASSERT_TRUE(rig.run(shell._station_claim()));
-  while (shell.game->station_status().value("packs", 0) < 10)
+  // A background sync may start between two steps; the handlers ignore presses meanwhile.
+  while (!shell.game->station_status().value("claimed", false)) {
+    ASSERT_TRUE(rig.step_until(idle));
+    ASSERT_TRUE(rig.run(shell._station_claim()));
+  }
+  while (shell.game->station_status().value("packs", 0) < 10) {
+    ASSERT_TRUE(rig.step_until(idle));
     ASSERT_TRUE(rig.run(shell._station_buy_confirmed(shell.game->pack_price())));
+  }
   shell._go_to("神秘车站");
   ASSERT_TRUE(rig.step_until(idle));
   shell.set_status("车票已补充并保存。");
   rig.step(90);  // the page's fade-in and the card art
   expect_matches_golden(rig.driver(), "station_" + family + "_lobby");
 
+  ASSERT_TRUE(rig.step_until(idle));
   ASSERT_TRUE(rig.run(shell._station_open(10)));
+  ASSERT_EQ(shell.station_tab, "结果") << shell.status();
   ASSERT_TRUE(rig.step_until([&] { return idle() && !shell.station_busy; }));
   rig.step(90);
   expect_matches_golden(rig.driver(), "station_" + family + "_results");
