@@ -3,6 +3,7 @@
 // the chat alert of the inbox poll; the real shell against the real backend service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "engine/audio/audio_mixer.h"
@@ -28,6 +29,30 @@ bool has_notice(main& shell) {
   return notice && !notice->is_queued_for_deletion();
 }
 
+// The buses the device preferences drive, and a device that records what plays.
+struct recorded_audio {
+  recorded_audio() {
+    for (const char* bus : {"Master", "Music", "SFX", "Notification"}) mixer.ensure_bus(bus);
+    device.start(mixer);
+  }
+  // Effects started since the last call ("gain@SFX"), music left out.
+  std::vector<std::string> effects() {
+    std::vector<std::string> out;
+    for (const auto& e : device.events()) {
+      if (e.kind != vaq::engine::AudioEvent::Kind::play || e.bus == "Music") continue;
+      const auto slash = e.clip.find_last_of('/');
+      std::string name = e.clip.substr(slash == std::string::npos ? 0 : slash + 1);
+      if (name.rfind("sfx_", 0) == 0) name = name.substr(4);
+      if (const auto dot = name.find('.'); dot != std::string::npos) name.resize(dot);
+      out.push_back(name + "@" + e.bus);
+    }
+    device.clear_events();
+    return out;
+  }
+  vaq::engine::AudioMixer mixer;
+  vaq::engine::NullAudioDevice device;
+};
+
 class ShellServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,7 +65,14 @@ class ShellServicesTest : public ::testing::Test {
     rig->step(2);
   }
   main& shell() { return rig->shell(); }
+  // With sound output the rig plays through `audio`, which outlives it.
+  rig_options with_sound() {
+    rig_options options;
+    options.mixer = &audio.mixer;
+    return options;
+  }
 
+  recorded_audio audio;
   std::unique_ptr<shell_rig> rig;
 };
 
@@ -195,14 +227,44 @@ TEST_F(ShellServicesTest, OnTheDuelPageTheCaptionShowsTheRealtimeStateBetweenReq
   EXPECT_EQ(caption->text(), shell().dream_live->status);
 }
 
+bool gained_foil(const Json& before, const Json& after) {
+  for (const auto& [id, count] : after.items())
+    if (id.rfind("foil:", 0) == 0 && count.get<double>() > before.value(id, 0.0)) return true;
+  return false;
+}
+
+TEST_F(ShellServicesTest, TheDispatcherPlaysTheOutcomeOfEachActionOnTheServer) {
+  start(with_sound());
+  rig->sign_in_fresh();
+  ASSERT_TRUE(shell().server_mode()) << shell().status();
+  ASSERT_TRUE(rig->step_until([&] { return !shell().cloud_busy && !shell().cloud->busy && !shell().chat_busy; }));
+  const auto perform = [&](const std::string& action, Json args) {
+    std::string error;
+    EXPECT_TRUE(rig->run_text(shell()._perform(action, std::move(args)), error));
+    rig->jump(0.2);  // out of every effect's gap
+    return error;
+  };
+
+  std::string card;
+  const Json prices = shell().game->catalog.value("buy_prices", Json::object());
+  for (const auto& [id, price] : prices.items())
+    if (price.is_number() && price.get<double>() <= shell().game->state.value("coins", 0.0)) card = id;
+  ASSERT_FALSE(card.empty());
+  audio.effects();
+  const Json before = shell().game->state.value("inventory", Json::object());
+  ASSERT_EQ(perform("buy", Json{{"id", card}}), "");
+  std::vector<std::string> expected{"gain@SFX"};
+  if (gained_foil(before, shell().game->state.value("inventory", Json::object()))) expected.push_back("magic@SFX");
+  EXPECT_EQ(audio.effects(), expected);
+
+  EXPECT_NE(perform("buy", Json{{"id", "no-such-card"}}), "");
+  EXPECT_EQ(audio.effects(), std::vector<std::string>{"error@SFX"});
+  EXPECT_EQ(perform("sync", Json::object()), "");
+  EXPECT_TRUE(audio.effects().empty()) << "a sync is silent";
+}
+
 TEST_F(ShellServicesTest, TheInboxPollAlertsOnlyWhenTheSameAccountsUnreadCountRises) {
-  vaq::engine::AudioMixer mixer;
-  for (const char* bus : {"Master", "Music", "SFX", "Notification"}) mixer.ensure_bus(bus);
-  vaq::engine::NullAudioDevice device;
-  device.start(mixer);
-  rig_options options;
-  options.mixer = &mixer;
-  start(options);
+  start(with_sound());
   rig->sign_in_fresh();
   ASSERT_TRUE(shell().server_mode()) << shell().status();
   rig->step(3);
@@ -232,13 +294,10 @@ TEST_F(ShellServicesTest, TheInboxPollAlertsOnlyWhenTheSameAccountsUnreadCountRi
     rig->step();
   };
   auto messages = [&] {
-    int n = 0;
-    for (const auto& e : device.events())
-      if (e.kind == vaq::engine::AudioEvent::Kind::play && e.bus == "Notification") ++n;
-    device.clear_events();
-    return n;
+    const auto played = audio.effects();
+    return std::count(played.begin(), played.end(), "message@Notification");
   };
-  device.clear_events();
+  audio.effects();
   poll();
   EXPECT_EQ(shell().sound->last_unread(), 2);
   EXPECT_EQ(shell().chat_inbox.size(), 1u);
