@@ -80,10 +80,19 @@ void station_mobile_view::choose_tab(const std::string& tab) {
 // ------------------------------------------------------------------ lobby and purchase window
 
 void station_mobile_view::build_lobby() {
+  constexpr float PANEL_W = 420;
+  const float ticket_w = m_body_w - PANEL_W - 30, panel_x = m_body_x + ticket_w + 30;
+  const float panel_h = (BOTTOM - TOP - 20) / 2;
+  lobby_ticket(ticket_w);
+  lobby_gift({panel_x, TOP, PANEL_W, panel_h});
+  lobby_purchase({panel_x, TOP + panel_h + 20, PANEL_W, panel_h});
+}
+
+// The ticket picture with its texts and the two trip buttons under it.
+void station_mobile_view::lobby_ticket(float tw) {
   station_page& p = *m_page;
   vaq::shell::main& shell = p.shell;
-  const Json record = p.station();
-  const float x = m_body_x, panel_w = 420, tw = m_body_w - panel_w - 30, th = tw * 640 / 1400;
+  const float x = m_body_x, th = tw * 640 / 1400;
 
   _picture(*canvas, "大车票.png", {0, 0, 1400, 640}, {x, TOP, tw, th}).set_effect(Effect::make(effects::INK_ONLY));
   text_at(*canvas, station_text::TITLE, {x + 0.05f * tw, TOP + 0.08f * th, 0.6f * tw, 70}, 46);
@@ -103,23 +112,29 @@ void station_mobile_view::build_lobby() {
   ten.set_name("TravelTen");
   p.trip = &one;
   p.ten = &ten;
+}
 
-  const float rx = x + tw + 30, inner = panel_w - 50;
-  const float panel_h = (BOTTOM - TOP - 20) / 2;
-  panel(*canvas, {rx, TOP, panel_w, panel_h});
-  text_at(*canvas, "今日赠票", {rx + 25, TOP + 15, inner, 55}, 36);
-  text_at(*canvas, "每日 " + n(p.daily_gift()) + " 张 · 北京时间零点更新", {rx + 25, TOP + 75, inner, 110}, 28, MUTED())
+void station_mobile_view::lobby_gift(const Rect2& box) {
+  station_page& p = *m_page;
+  vaq::shell::main& shell = p.shell;
+  const float rx = box.position.x, gy = box.position.y, inner = box.size.x - 50, panel_h = box.size.y;
+  panel(*canvas, box);
+  text_at(*canvas, "今日赠票", {rx + 25, gy + 15, inner, 55}, 36);
+  text_at(*canvas, "每日 " + n(p.daily_gift()) + " 张 · 北京时间零点更新", {rx + 25, gy + 75, inner, 110}, 28, MUTED())
       .set_name("StationGiftNote");
-  const bool claimed = vaq::model::get_bool(record, "claimed", false);
-  auto& claim = button(*canvas, claimed ? "今日已领取" : "领取赠票", {rx + 25, TOP + panel_h - 110, inner, 90},
+  const bool claimed = vaq::model::get_bool(p.station(), "claimed", false);
+  auto& claim = button(*canvas, claimed ? "今日已领取" : "领取赠票", {rx + 25, gy + panel_h - 110, inner, 90},
                        kit_action([&shell] { shell.start(shell._station_claim()); }));
   claim.set_name("StationClaim");
   p.claim = &claim;
+}
 
-  const float py = TOP + panel_h + 20;
-  panel(*canvas, {rx, py, panel_w, panel_h});
+void station_mobile_view::lobby_purchase(const Rect2& box) {
+  station_page& p = *m_page;
+  const float rx = box.position.x, py = box.position.y, inner = box.size.x - 50, panel_h = box.size.y;
+  panel(*canvas, box);
   text_at(*canvas, "补充车票", {rx + 25, py + 15, inner, 55}, 36);
-  text_at(*canvas, "今日已补充 " + n(vaq::model::get_int(record, "purchased", 0)) + " 张 · 价格逐次增加",
+  text_at(*canvas, "今日已补充 " + n(vaq::model::get_int(p.station(), "purchased", 0)) + " 张 · 价格逐次增加",
           {rx + 25, py + 75, inner, 110}, 28, MUTED())
       .set_name("StationPurchased");
   auto& buy = button(*canvas, "补充 1 张 · " + n(p.price()) + " 碎片", {rx + 25, py + panel_h - 110, inner, 90},
@@ -292,8 +307,13 @@ void station_mobile_view::build_results() {
     ++placed;
   }
   if (placed > 0) body.set_custom_minimum_size({w - 20, ((placed + COLUMNS - 1) / COLUMNS) * row_h + 16});
+  results_buttons(TOP + 590);
+}
 
-  const float bw = (w - 40) / 3, by = TOP + 590;
+void station_mobile_view::results_buttons(float by) {
+  station_page& p = *m_page;
+  vaq::shell::main& shell = p.shell;
+  const float x = m_body_x, bw = (m_body_w - 40) / 3;
   auto& again = button(*canvas, "再出发 · 1 张车票", {x, by, bw, 90},
                        kit_action([&shell] { shell.start(shell._station_open(1)); }));
   again.set_name("TravelOne");

@@ -41,10 +41,14 @@ class station_mobile_view : public vaq::ui::landscape_paper, public station_surf
  private:
   void build_frame();
   void build_lobby();
+  void lobby_ticket(float width);
+  void lobby_gift(const vaq::engine::Rect2& box);
+  void lobby_purchase(const vaq::engine::Rect2& box);
   void build_pool();
   void fill_pool();
   void go_to_page(int page);
   void build_results();
+  void results_buttons(float y);
   void choose_tab(const std::string& tab);
   // A card that leaves the pointer to a transparent button over it, which opens the detail.
   vaq::ui::memory_card& tap_card(vaq::engine::Node& parent, const Json& data, const vaq::engine::Rect2& rect);

@@ -95,10 +95,15 @@ void station_view::_fit() {
 // ----------------------------------------------------------------------------------- lobby
 
 void station_view::build_lobby() {
+  lobby_ticket();
+  lobby_gift({1850, BODY_Y, 650, 480});
+  lobby_purchase({1850, BODY_Y + 510, 650, 500});
+}
+
+// The ticket picture with its texts and the two trip buttons under it.
+void station_view::lobby_ticket() {
   station_page& p = *m_page;
   vaq::shell::main& shell = p.shell;
-  const Json record = p.station();
-
   _picture(*canvas, "大车票.png", {0, 0, 1400, 640}, {BODY_X, BODY_Y, 1120, 512}).set_effect(Effect::make(effects::INK_ONLY));
   _text(station_text::TITLE, {BODY_X + 60, BODY_Y + 50, 700, 90}, 60);
   _text("通往未知的记忆", {BODY_X + 64, BODY_Y + 140, 700, 56}, 32);
@@ -118,26 +123,34 @@ void station_view::build_lobby() {
   if (p.packs() < 1)
     text_at(*canvas, "车票不足，可以领取赠票或补充车票。", {BODY_X, BODY_Y + 665, 1120, 50}, 26, MUTED())
         .set_name("StationShortage");
+}
 
-  const float rx = 1850, rw = 650;
-  panel(*canvas, {rx, BODY_Y, rw, 480});
-  _picture(*canvas, "赠送车票.png", {0, 0, 640, 420}, {rx + 30, BODY_Y + 25, 240, 158}).set_effect(Effect::make(effects::INK_ONLY));
-  text_at(*canvas, "今日赠票", {rx + 300, BODY_Y + 60, 320, 70}, 38);
+void station_view::lobby_gift(const Rect2& box) {
+  station_page& p = *m_page;
+  vaq::shell::main& shell = p.shell;
+  const float rx = box.position.x, rw = box.size.x, gy = box.position.y;
+  panel(*canvas, box);
+  _picture(*canvas, "赠送车票.png", {0, 0, 640, 420}, {rx + 30, gy + 25, 240, 158}).set_effect(Effect::make(effects::INK_ONLY));
+  text_at(*canvas, "今日赠票", {rx + 300, gy + 60, 320, 70}, 38);
   const std::int64_t gift = p.daily_gift();
   const std::string gift_note = (gift == 10 ? std::string("每日赠送十张车票") : "每日赠送 " + n(gift) + " 张车票") +
                                 " · 北京时间零点更新";
-  text_at(*canvas, gift_note, {rx + 30, BODY_Y + 205, rw - 60, 90}, 26, MUTED()).set_name("StationGiftNote");
-  const bool claimed = vaq::model::get_bool(record, "claimed", false);
-  auto& claim = button(*canvas, claimed ? "今日已领取" : "领取赠票", {rx + 30, BODY_Y + 335, rw - 60, 100},
+  text_at(*canvas, gift_note, {rx + 30, gy + 205, rw - 60, 90}, 26, MUTED()).set_name("StationGiftNote");
+  const bool claimed = vaq::model::get_bool(p.station(), "claimed", false);
+  auto& claim = button(*canvas, claimed ? "今日已领取" : "领取赠票", {rx + 30, gy + 335, rw - 60, 100},
                        kit_action([&shell] { shell.start(shell._station_claim()); }));
   claim.set_name("StationClaim");
   p.claim = &claim;
+}
 
-  const float py = BODY_Y + 510;
-  panel(*canvas, {rx, py, rw, 500});
+void station_view::lobby_purchase(const Rect2& box) {
+  station_page& p = *m_page;
+  vaq::shell::main& shell = p.shell;
+  const float rx = box.position.x, rw = box.size.x, py = box.position.y;
+  panel(*canvas, box);
   _picture(*canvas, "补充车票图.png", {0, 0, 640, 420}, {rx + 30, py + 25, 240, 158}).set_effect(Effect::make(effects::INK_ONLY));
   text_at(*canvas, "补充车票", {rx + 300, py + 40, 320, 70}, 38);
-  text_at(*canvas, "今日已补充 " + n(vaq::model::get_int(record, "purchased", 0)) + " 张", {rx + 300, py + 110, 320, 60},
+  text_at(*canvas, "今日已补充 " + n(vaq::model::get_int(p.station(), "purchased", 0)) + " 张", {rx + 300, py + 110, 320, 60},
           26, MUTED())
       .set_name("StationPurchased");
   auto& buy = button(*canvas, "补充 1 张 · " + n(p.price()) + " 碎片", {rx + 30, py + 205, rw - 60, 100},
@@ -267,8 +280,12 @@ void station_view::build_results() {
     const std::size_t rows = (placed + columns - 1) / columns;
     grid->set_custom_minimum_size({BODY_W - 20, rows * (card_h + gap) + 10});
   }
+  results_buttons(BODY_Y + 935);
+}
 
-  const float by = BODY_Y + 935;
+void station_view::results_buttons(float by) {
+  station_page& p = *m_page;
+  vaq::shell::main& shell = p.shell;
   auto& again = button(*canvas, "再出发 · 1 张车票", {BODY_X, by, 560, 90},
                        kit_action([&shell] { shell.start(shell._station_open(1)); }));
   again.set_name("TravelOne");

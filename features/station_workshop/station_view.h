@@ -36,9 +36,13 @@ class station_view : public vaq::ui::album_view, public station_surface {
  private:
   void build_frame();
   void build_lobby();
+  void lobby_ticket();
+  void lobby_gift(const vaq::engine::Rect2& box);
+  void lobby_purchase(const vaq::engine::Rect2& box);
   void build_pool();
   void fill_pool(const std::string& query);
   void build_results();
+  void results_buttons(float y);
   void choose_tab(const std::string& tab);
 
   std::unique_ptr<station_page> m_page;
