@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/plugins.h"
+#include "services/client_version.h"
+#include "services/tests/support/art_release.h"
+#include "services/tests/support/backend_process.h"
 #include "services/tests/support/scripted_server.h"
 #include "shell/tests/support/shell_rig.h"
 #include "ui/kit/reward_notice.h"
@@ -94,6 +97,45 @@ TEST_F(ShellRestoreTest, ARestoreThatHangsEndsAtItsDeadlineAndALateReplyChangesN
   rig.step_until([&] { return restore.done(); }, 10);
   EXPECT_EQ(shell.status(), "自动登录未能完成，请检查网络后重新登录。已保存的登录状态会保留。");
   EXPECT_EQ(shell.page, main::LOGIN);
+}
+
+// A backend of its own whose release listing names `build`, requiring at least `min_build`.
+std::unique_ptr<vaq::services::testing::backend_process> releasing_backend(int build, int min_build) {
+  using vaq::services::testing::backend_process;
+  auto backend = std::make_unique<backend_process>(vaq::services::testing::test_settings());
+  const auto release = vaq::services::testing::write_art_release(backend->data_dir() + "/art-release");
+  const bool ready =
+      backend->command({"publish", release.dir}) == 0 &&
+      backend->command({"release", "--platform", std::string(vaq::services::client_version::PLATFORM), "--build",
+                        std::to_string(build), "--min-build", std::to_string(min_build), "--version",
+                        "1." + std::to_string(build) + ".0"}) == 0 &&
+      backend->start();
+  return ready ? std::move(backend) : nullptr;
+}
+
+TEST_F(ShellRestoreTest, TheServersReleaseListingDecidesBetweenARequiredAndAnOptionalUpdate) {
+  struct Case {
+    int build, min_build;
+    const char* notice;
+  };
+  for (const Case c : {Case{99, 99, "需要更新"}, Case{99, 1, "发现新版本"}}) {
+    auto backend = releasing_backend(c.build, c.min_build);
+    ASSERT_NE(backend, nullptr);
+    vaq::engine::TestSessionStore store;
+    rig_options options;
+    options.url = backend->url();
+    options.key = backend->publishable_key();
+    options.session_store = &store;
+    shell_rig rig(options);
+    ASSERT_TRUE(rig.wait_for_gate());
+    ASSERT_TRUE(rig.step_until([&] { return !rig.updates.checking && !notice_title(rig.shell()).empty(); }, 10))
+        << rig.updates.message;
+    EXPECT_EQ(notice_title(rig.shell()), c.notice);
+    EXPECT_EQ(rig.updates.required, c.min_build > vaq::services::client_version::BUILD);
+    EXPECT_EQ(rig.shell().login_restore_attempt, 0u) << "nothing stored, or stopped by the required update";
+    if (rig.updates.required)
+      EXPECT_EQ(rig.shell().status(), "请更新客户端后继续游戏。可在设置 → 关于中检查更新。");
+  }
 }
 
 }  // namespace
