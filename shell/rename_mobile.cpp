@@ -1,50 +1,72 @@
 #include "shell/rename_mobile.h"
 
-#include "engine/gui/box_container.h"
-#include "engine/gui/panel_container.h"
+#include <algorithm>
+
+#include "engine/core/scene_tree.h"
+#include "engine/gui/texture_rect.h"
 #include "services/text_trim.h"
 #include "shell/main.h"
+#include "ui/kit/shell_host.h"
 
 namespace vaq::shell {
 
 using namespace vaq::engine;
 
+namespace {
+const Color ERROR_RED = Color::from_hex("b3261e");
+}  // namespace
+
 rename_mobile::rename_mobile() {
+  set_name("RenameMobile");
   set_z_index(1000);
-  set_anchors_preset(AnchorPreset::FullRect);
-  set_mouse_filter(MouseFilter::Stop);
 }
 
 void rename_mobile::build(main& host) {
   m_host = &host;
-  // The shade: the page behind can be seen but not used.
-  on_draw = [](Control& self, Painter& painter) {
-    painter.fill_rect(Rect2({0, 0}, self.size()), Color{0, 0, 0, 0.18f});
-  };
-  auto& panel = add<PanelContainer>();
-  panel.set_anchors_preset(AnchorPreset::Center);
-  panel.set_custom_minimum_size({860, 470});
-  auto& column = panel.add<VBoxContainer>();
-  column.set_separation(18);
-  column.add<Label>("修改玩家名").set_name("Title");
-  column.add<Label>("输入新的昵称 · 最多 16 个字");
-  m_input = &column.add<LineEdit>();
+  if (host.tree()) set_rect({{0, 0}, host.tree()->window_size()});
+  setup(vaq::ui::shell_host::of(host));
+  set_mouse_filter(MouseFilter::Stop);
+  // The page behind can be seen but not used.
+  if (auto* backdrop = dynamic_cast<ColorRect*>(find_child("Backdrop", false))) {
+    backdrop->set_color({0, 0, 0, 0.18f});
+    backdrop->set_mouse_filter(MouseFilter::Stop);
+  }
+  if (page_scroll) page_scroll->hide();
+
+  m_layer = &add<Control>();
+  m_layer->set_name("RenamePanel");
+  m_layer->set_mouse_filter(MouseFilter::Ignore);
+  panel(*m_layer, {{0, 0}, PANEL});
+  text_at(*m_layer, "修改玩家名", {{60, 40}, {740, 60}}, 40);
+  text_at(*m_layer, "输入新的昵称 · 最多 16 个字", {{60, 110}, {740, 44}}, 28, MUTED());
+  m_input = &m_layer->add<LineEdit>();
   m_input->set_name("RenameInput");
   m_input->set_max_length(16);
-  m_input->set_custom_minimum_size({0, 56});
+  m_input->set_font_size(30);
+  place(*m_layer, *m_input, {{60, 170}, {740, 72}});
   m_input->set_text(host.game->state.value("player_name", std::string()));
   m_input->text_changed.connect([this](const std::string&) { m_error->set_text(""); });
   m_input->text_submitted.connect([this](const std::string&) { submit(); });
-  m_error = &column.add<Label>();
+  m_error = &text_at(*m_layer, "", {{60, 256}, {740, 40}}, 26, ERROR_RED);
   m_error->set_name("RenameError");
-  m_error->set_font_color(Color::from_hex("b3261e"));
-  auto& row = column.add<HBoxContainer>();
-  m_cancel = &row.add<Button>("取消");
-  m_save = &row.add<Button>("保存");
-  m_cancel->on_pressed = [this] { dismiss(); };
-  m_save->on_pressed = [this] { submit(); };
+  m_cancel = &button(*m_layer, "取消", {{110, 340}, {300, 80}}, vaq::ui::kit_action([this] { dismiss(); }));
+  m_save = &button(*m_layer, "保存", {{450, 340}, {300, 80}}, vaq::ui::kit_action([this] { submit(); }), true);
+  _fit();
   m_input->grab_focus();
   m_input->select_all();
+}
+
+void rename_mobile::_fit() {
+  if (!m_layer) {
+    social_mobile_paper::_fit();
+    return;
+  }
+  const Rect2 safe = _home_safe_rect();
+  if (!safe.has_area()) return;
+  const float scale = std::min(safe.size.y / 900.0f, safe.size.x / 920.0f);
+  m_layer->set_size(PANEL);
+  m_layer->set_scale({scale, scale});
+  m_layer->set_position(safe.center() - PANEL * scale * 0.5f);
 }
 
 void rename_mobile::submit() {

@@ -3,6 +3,8 @@
 // real shell against the real backend service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/gui/line_edit.h"
 #include "services/tests/support/scripted_server.h"
 #include "engine/gui/box_container.h"
@@ -241,6 +243,45 @@ TEST_F(ShellSessionTest, TheWideRenameOverlayOpensOnceAndSaves) {
   ASSERT_TRUE(rig->step_until([&] { return shell().find_child("RenameMobile", false) == nullptr; }));
   EXPECT_EQ(shell().status(), "玩家名已保存。");
   EXPECT_NE(shell().game->state.value("player_name", std::string()).find("远行者"), std::string::npos);
+}
+
+TEST_F(ShellSessionTest, TheWideRenameOverlayShadesThePageAndKeepsItsPanelInTheSafeArea) {
+  sign_in();
+  auto& behind = shell().add<vaq::engine::Button>("背后");
+  behind.set_rect({{20, 20}, {120, 48}});
+  int behind_presses = 0;
+  behind.on_pressed = [&] { ++behind_presses; };
+  shell()._edit_name();
+  rig->step(2);
+  auto* overlay = dynamic_cast<rename_mobile*>(shell().find_child("RenameMobile", false));
+  ASSERT_NE(overlay, nullptr);
+  auto* panel = dynamic_cast<vaq::engine::Control*>(overlay->find_child("RenamePanel"));
+  ASSERT_NE(panel, nullptr);
+  // 1280 × 720: scaled by min(720 / 900, 1280 / 920) and centred.
+  const vaq::engine::Rect2 placed = panel->global_rect();
+  EXPECT_NEAR(placed.size.x, 860 * 0.8f, 0.5f);
+  EXPECT_NEAR(placed.position.x + placed.size.x / 2, 640, 0.5f);
+  EXPECT_NEAR(placed.position.y + placed.size.y / 2, 360, 0.5f);
+  EXPECT_FALSE(rig->driver().press(behind)) << "the shade takes the pointer";
+  EXPECT_EQ(behind_presses, 0);
+
+  auto* input = dynamic_cast<vaq::engine::LineEdit*>(overlay->find_child("RenameInput"));
+  auto* error = dynamic_cast<vaq::engine::Label*>(overlay->find_child("RenameError"));
+  input->set_text("  ");
+  overlay->submit();
+  EXPECT_EQ(error->text(), "请输入昵称。");
+  ASSERT_TRUE(rig->driver().type(*input, "一二三四五六七八九十一二三四五六七"));
+  EXPECT_EQ(error->text(), "") << "typing clears the error";
+  const std::string typed = input->text();
+  EXPECT_EQ(std::count_if(typed.begin(), typed.end(), [](char c) { return (c & 0xC0) != 0x80; }), 16)
+      << "a 17th character cannot be typed";
+
+  shell()._render();
+  rig->step();
+  EXPECT_EQ(shell().find_child("RenameMobile", false), overlay) << "a re-render keeps the overlay";
+  ASSERT_TRUE(rig->driver().press_text("取消"));
+  rig->step();
+  EXPECT_EQ(shell().find_child("RenameMobile", false), nullptr);
 }
 
 TEST_F(ShellSessionTest, BagDecomposeStopsAtTheFirstRefusal) {
