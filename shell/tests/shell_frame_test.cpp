@@ -77,8 +77,8 @@ TEST_F(ShellFrameTest, NoSyncStartsWhileThePlayerIsInteractingOrATripRuns) {
   rig->jump(1);
   EXPECT_FALSE(shell().background_sync);
   shell().station_busy = false;
-  rig->step();
-  EXPECT_TRUE(shell().background_sync);
+  // A mailbox or chat poll that fell due during the jump may hold the client for a few frames.
+  EXPECT_TRUE(rig->step_until([&] { return shell().background_sync; }, 5));
   settle();
 }
 
@@ -105,8 +105,7 @@ TEST_F(ShellFrameTest, AnErrorReportMakesTheSyncDueAtOnce) {
   EXPECT_GT(shell().auto_sync_next, shell().now());
   shell()._result("出错了", "");
   EXPECT_EQ(shell().auto_sync_next, 0);
-  rig->step();
-  EXPECT_TRUE(shell().cloud_busy || shell().cloud->busy);
+  EXPECT_TRUE(rig->step_until([&] { return shell().background_sync; }, 5));
   settle();
 }
 

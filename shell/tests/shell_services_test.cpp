@@ -219,12 +219,14 @@ TEST_F(ShellServicesTest, OnTheDuelPageTheCaptionShowsTheRealtimeStateBetweenReq
   ASSERT_TRUE(shell().server_mode()) << shell().status();
   shell()._go_to("梦境对战");
   ASSERT_EQ(shell().page, "梦境对战");
-  // A frame in which the caption saw nothing waiting.
+  // A frame in which the caption saw nothing waiting shows the listener's state (which the
+  // listener may change later in the same frame, so the frames are watched until both agree).
   rig->step();
-  ASSERT_TRUE(rig->step_until([&] { return shell().caption->elapsed() == 0.0 && !shell().cloud->busy; }));
-  EXPECT_TRUE(caption->visible());
+  ASSERT_TRUE(rig->step_until([&] {
+    return shell().caption->elapsed() == 0.0 && caption->visible() && caption->text() == shell().dream_live->status;
+  })) << caption->text();
   EXPECT_FALSE(caption->text().empty());
-  EXPECT_EQ(caption->text(), shell().dream_live->status);
+  EXPECT_NE(caption->text().rfind(network_activity::SYNCING, 0), 0u);
 }
 
 bool gained_foil(const Json& before, const Json& after) {
