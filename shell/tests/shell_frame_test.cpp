@@ -32,9 +32,11 @@ class ShellFrameTest : public ::testing::Test {
   std::int64_t renders() { return shell().memos["scroll_generation"].get<std::int64_t>(); }
   // Jumps to the background sync's due time and waits for that sync to end; the delay it set.
   double next_sync_delay() {
-    rig->jump(std::max(0.0, shell().auto_sync_next - shell().now()) + 0.01);
-    // A poll earlier in the frame order may hold the client for a few frames first.
-    EXPECT_TRUE(rig->step_until([&] { return shell().background_sync; }, 5));
+    const double due = shell().auto_sync_next;
+    rig->jump(std::max(0.0, due - shell().now()) + 0.01);
+    // A poll earlier in the frame order may hold the client for a few frames first. The start
+    // of the sync moves the due time on, which stays seen even when the sync ends in its frame.
+    EXPECT_TRUE(rig->step_until([&] { return shell().auto_sync_next != due; }, 5));
     settle();
     return shell().auto_sync_next - shell().now();
   }
