@@ -9,6 +9,7 @@
 //   dispatch, results, dialogs ...... main_dispatch.cpp
 //   card economy and station ........ main_economy.cpp, main_bag.cpp
 //   frame loop and background sync .. main_frame.cpp
+//   gift codes, clipboard ............ main_settings.cpp
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "engine/gui/control.h"
 #include "engine/gui/label.h"
 #include "engine/gui/line_edit.h"
+#include "engine/platform/clipboard.h"
 #include "model/game_state.h"
 #include "services/supabase_client.h"
 #include "shell/device_settings.h"
@@ -73,6 +75,8 @@ class main : public vaq::engine::Node {
   vaq::ui::paper_confirmation* dialog = nullptr;
   vaq::ui::paper_confirmation* name_dialog = nullptr;
   view_registry pages;
+  // The system clipboard, set by the program; null: an in-memory one (headless runs).
+  vaq::engine::Clipboard* clipboard = nullptr;
 
   // --- Fields the views read and write ---
   std::string page = HOME;
@@ -162,6 +166,10 @@ class main : public vaq::engine::Node {
   void _close_settings();
   void _device_change(const std::string& key, const Json& value);
   void _chat_reset();
+
+  // --- Settings page (main_settings.cpp) ---
+  Task<void> _redeem_submit();
+  vaq::engine::Clipboard& _clipboard();
 
   // --- Navigation and render (main_navigation.cpp, main_render.cpp) ---
   void _go_to(const std::string& target);
