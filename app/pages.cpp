@@ -1,0 +1,16 @@
+#include "app/pages.h"
+
+#include "features/station_workshop/station_view_entry.h"
+#include "shell/cloud_view.h"
+#include "shell/main.h"
+#include "ui/kit/home_view.h"
+
+namespace vaq::app {
+
+void register_pages(vaq::shell::main& shell) {
+  shell.pages.add(vaq::shell::main::LOGIN, vaq::shell::cloud_view_entry());
+  shell.pages.add(vaq::shell::main::HOME, vaq::ui::home_view_entry());
+  shell.pages.add("神秘车站", vaq::features::station_view_entry());
+}
+
+}  // namespace vaq::app
