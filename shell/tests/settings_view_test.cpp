@@ -16,6 +16,7 @@
 #include "shell/device_settings.h"
 #include "shell/selection_memory.h"
 #include "shell/settings_view.h"
+#include "services/tests/support/scripted_server.h"
 #include "shell/tests/support/shell_rig.h"
 #include "ui/kit/home_view.h"
 #include "ui/kit/tests/support/golden.h"
@@ -356,6 +357,7 @@ TEST_F(SettingsViewTest, GiftCodeSignedInIsCheckedSentAndForgottenForAnotherAcco
 
   field->set_text(" abc ");
   field->text_changed.emit(" abc ");
+  settle();  // nothing else in flight
   press("RedeemSubmit");
   settle();
   EXPECT_EQ(shell().redeem_message, "请输入 6～64 位兑换码。");
@@ -363,6 +365,7 @@ TEST_F(SettingsViewTest, GiftCodeSignedInIsCheckedSentAndForgottenForAnotherAcco
 
   named<LineEdit>("RedeemInput")->set_text("spring-gift-01");
   named<LineEdit>("RedeemInput")->text_changed.emit("spring-gift-01");
+  settle();
   press("RedeemSubmit");
   rig->step();
   EXPECT_TRUE(shell().cloud_busy);
@@ -383,6 +386,49 @@ TEST_F(SettingsViewTest, GiftCodeSignedInIsCheckedSentAndForgottenForAnotherAcco
   EXPECT_EQ(shell().redeem_input, "");
   EXPECT_EQ(shell().redeem_message, "");
   EXPECT_EQ(named<LineEdit>("RedeemInput")->text(), "");
+}
+
+TEST_F(SettingsViewTest, GiftCodeRepliesBecomeTheFormsMessage) {
+  // The account is real; the replies to the code (and to the sync after a success) are scripted.
+  open(PORTRAIT);
+  rig->sign_in_fresh();
+  ASSERT_TRUE(shell().server_mode()) << shell().status();
+  vaq::services::testing::scripted_server backend;
+  std::string redeem_reply;
+  backend.on_request([&](const vaq::services::testing::scripted_server::received& r) {
+    if (r.target.find("/rest/v1/rpc/vaq_redeem") != std::string::npos) return vaq::services::testing::scripted_server::reply(200, redeem_reply);
+    return vaq::services::testing::scripted_server::reply(503, R"({"message":"down"})");
+  });
+  shell().cloud->project_url = backend.url();
+  const std::string synced_later = "\n奖励已记录，请同步进度确认到账。";
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"error":"此兑换码已失效。"})", "此兑换码已失效。"},
+      {R"({"rewards":{"coins":5}})", "兑换响应异常，请使用原码重试确认。"},
+      {R"([1,2])", "兑换响应异常，请使用原码重试确认。"},
+      {R"({"error":null})", "兑换响应异常，请使用原码重试确认。"},
+      {R"({"error":"","rewards":{"coins":20,"tickets":1,"echo_tickets":2,"cards":{"a":2,"b":1}}})",
+       "兑换成功！\n记忆碎片 × 20 / 车票 × 1 / 回响名券 × 2 / 卡牌 × 3（可在随身记忆查看）" + synced_later},
+      {R"({"error":"","already":true,"rewards":{"coins":0,"tickets":3,"cards":{}}})",
+       "此兑换码已兑换过，奖励不会重复发放。\n车票 × 3" + synced_later},
+  };
+  for (const auto& [reply, message] : cases) {
+    redeem_reply = reply;
+    shell().redeem_input = "gift-2024";
+    settle();  // nothing else in flight
+    shell().start(shell()._redeem_submit());
+    settle();
+    EXPECT_EQ(shell().redeem_message, message) << reply;
+    EXPECT_EQ(shell().redeem_input, "gift-2024") << "kept while the rewards are unconfirmed: " << reply;
+  }
+  EXPECT_EQ(shell().cloud->game_revision, -1) << "a redeemed code leaves the record unconfirmed";
+  EXPECT_TRUE(shell().cloud->echo_needs_sync);
+  int codes = 0;
+  for (const auto& request : backend.requests())
+    if (request.target.find("vaq_redeem") != std::string::npos) {
+      ++codes;
+      EXPECT_NE(request.body.find(R"("p_code":"GIFT-2024")"), std::string::npos) << request.body;
+    }
+  EXPECT_EQ(codes, static_cast<int>(std::size(cases)));
 }
 
 TEST_F(SettingsViewTest, AboutTabNamesTheBuildAndOpensItsDialogs) {
