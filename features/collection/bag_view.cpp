@@ -88,7 +88,7 @@ void bag_view::build_header() {
                   kit_action::go_to(*host, "神秘车站"));
   }
   // The status line stays under the title; the waiting caption covers it there.
-  const Rect2 line = narrow ? Rect2(24, 136, 852, 44) : Rect2(150, 108, L - 750, 44);
+  const Rect2 line = narrow ? Rect2(217, 128, 659, 40) : Rect2(150, 108, L - 750, 44);
   auto& status = canvas->add<Label>(host->feedback());
   status.set_name("BagStatus");
   status.set_mouse_filter(MouseFilter::Ignore);
