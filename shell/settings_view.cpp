@@ -108,12 +108,7 @@ void settings_view::render_portrait() {
   size_canvas();
   vaq::ui::touch_scroll::queue_configure(*page_scroll);
   main* shell = m_shell;
-  const bool from_login = shell->settings_return == main::LOGIN;
-  button(*canvas, from_login ? "返回登录" : "返回主页", {40, 50, 230, 90}, kit_action([shell] { shell->_close_settings(); }))
-      .set_name("SettingsBack");
-  text_at(*canvas, "设置", {300, 45, 300, 100}, 52).set_horizontal_alignment(TextAlign::Center);
-  button(*canvas, "关闭", {700, 50, 160, 90}, kit_action([shell] { shell->_close_settings(); }))
-      .set_name("SettingsClose");
+  top_row({40, 50, 230, 90}, {300, 45, 300, 100}, {700, 50, 160, 90}, 30);
 
   auto& choice = canvas->add<OptionButton>();
   choice.set_name("SettingsTabPicker");
@@ -171,16 +166,7 @@ void settings_view::render_landscape() {
   }
   const float L = logical_width;
   main* shell = m_shell;
-  const bool from_login = shell->settings_return == main::LOGIN;
-  auto& back = button(*canvas, from_login ? "返回登录" : "返回主页", {40, 30, 270, 100},
-                      kit_action([shell] { shell->_close_settings(); }));
-  back.set_name("SettingsBack");
-  back.set_font_size(36);
-  text_at(*canvas, "设置", {L * 0.5f - 200, 30, 400, 100}, 52).set_horizontal_alignment(TextAlign::Center);
-  auto& close = button(*canvas, "关闭", {L - 220, 30, 180, 100}, kit_action([shell] { shell->_close_settings(); }));
-  close.set_name("SettingsClose");
-  close.set_font_size(36);
-
+  top_row({40, 30, 270, 100}, {L * 0.5f - 200, 30, 400, 100}, {L - 220, 30, 180, 100}, 36);
   float y = 160;
   for (const char* name : TABS) {
     const std::string title = name;
@@ -189,8 +175,33 @@ void settings_view::render_landscape() {
     b.set_font_size(36);
     y += 120;
   }
+  landscape_panel();
 
-  const Rect2 frame{370, 150, L - 390, 685};
+  auto& strip = canvas->add<Label>(shell->status());
+  strip.set_name("SettingsFooter");
+  strip.set_mouse_filter(MouseFilter::Ignore);
+  strip.set_font_size(30);
+  strip.set_font_color(MUTED());
+  strip.set_rect({370, 845, L - 390, 45});
+  set_status(&strip);
+  footer = &strip;
+}
+
+void settings_view::top_row(const Rect2& back_rect, const Rect2& title_rect, const Rect2& close_rect, float font) {
+  main* shell = m_shell;
+  const bool from_login = shell->settings_return == main::LOGIN;
+  auto& back = button(*canvas, from_login ? "返回登录" : "返回主页", back_rect, kit_action([shell] { shell->_close_settings(); }));
+  back.set_name("SettingsBack");
+  back.set_font_size(font);
+  text_at(*canvas, "设置", title_rect, 52).set_horizontal_alignment(TextAlign::Center);
+  auto& close = button(*canvas, "关闭", close_rect, kit_action([shell] { shell->_close_settings(); }));
+  close.set_name("SettingsClose");
+  close.set_font_size(font);
+}
+
+// The wide layout's content panel: a scrolling body with the tab's title and content.
+void settings_view::landscape_panel() {
+  const Rect2 frame{370, 150, logical_width - 390, 685};
   auto& box = panel(*canvas, frame);
   box.set_name("SettingsTabPanel");
   auto& scroll = box.add<ScrollContainer>();
@@ -210,15 +221,6 @@ void settings_view::render_landscape() {
   body.set_custom_minimum_size({width, 0});
   enlarge(body);
   vaq::ui::touch_scroll::queue_configure(scroll);
-
-  auto& strip = canvas->add<Label>(shell->status());
-  strip.set_name("SettingsFooter");
-  strip.set_mouse_filter(MouseFilter::Ignore);
-  strip.set_font_size(30);
-  strip.set_font_color(MUTED());
-  strip.set_rect({370, 845, L - 390, 45});
-  set_status(&strip);
-  footer = &strip;
 }
 
 // Wide windows get larger text, buttons and sliders than the rows were laid out with.

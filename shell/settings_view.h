@@ -70,6 +70,9 @@ class settings_view : public vaq::ui::social_paper {
   };
   void render_portrait();
   void render_landscape();
+  void top_row(const vaq::engine::Rect2& back, const vaq::engine::Rect2& title, const vaq::engine::Rect2& close,
+               float font);
+  void landscape_panel();
   void account_panel(vaq::engine::Control& parent, const vaq::engine::Rect2& rect);
   void tab_content(rows& at);
   void sound_tab(rows& at);
