@@ -1,7 +1,7 @@
 #pragma once
 // A backend of its own for the collection pages' tests: the fixture catalog widened so that set
 // "s1" has seven priced cards (two shop pages) and a second set "s2" exists, with names that
-// differ only in a trailing number; mints and trips never come out foil, so pictures and counts
+// differ only in a trailing number; mints and trips never come out foil (unless asked), so pictures and counts
 // stay the same from run to run. A new player starts with 200 memory fragments.
 #include <string>
 
@@ -13,7 +13,7 @@ namespace vaq::features::testing {
 
 using vaq::services::testing::backend_process;
 
-inline void widen_catalog(vaq::engine::Json& body) {
+inline void widen_catalog(vaq::engine::Json& body, int foil_chance_ppm) {
   using vaq::engine::Json;
   Json& catalog = body["catalog"];
   Json bases = Json::array();
@@ -46,24 +46,30 @@ inline void widen_catalog(vaq::engine::Json& body) {
   add("n10", "站台10", 6, "s2", 21);
   catalog["cards"] = bases;
   vaq::model::FoilPatterns::from_json(body["foil_patterns"]).expand(catalog);
-  body["economy"]["foil_chance_ppm"] = 0;
+  body["economy"]["foil_chance_ppm"] = foil_chance_ppm;
   // Few coins, so that a test reaches a price exactly in a handful of mints.
   body["economy"]["initial_coins"] = 200;
 }
 
-inline backend_process* collection_backend() {
+// `foil_mints`: a second backend whose every mint and trip comes out foil.
+inline backend_process* collection_backend(bool foil_mints = false) {
   if (!backend_process::available()) return nullptr;
-  static backend_process* backend = [] {
+  const auto make = [](int ppm) {
     auto* made = new backend_process(vaq::services::testing::test_settings());
-    const auto release =
-        vaq::services::testing::write_art_release(made->data_dir() + "/collection-release", "collection", widen_catalog);
+    const auto release = vaq::services::testing::write_art_release(
+        made->data_dir() + "/collection-release", "collection", [ppm](vaq::engine::Json& body) { widen_catalog(body, ppm); });
     if (made->command({"publish", release.dir}) != 0 || !made->start()) {
       delete made;
       return static_cast<backend_process*>(nullptr);
     }
     return made;
-  }();
-  return backend;
+  };
+  if (!foil_mints) {
+    static backend_process* steady = make(0);
+    return steady;
+  }
+  static backend_process* foil = make(1000000);
+  return foil;
 }
 
 }  // namespace vaq::features::testing

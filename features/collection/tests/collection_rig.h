@@ -26,8 +26,8 @@ inline constexpr Vec2 TALL{900, 1600};
 
 class collection_test : public ::testing::Test {
  protected:
-  void start(Vec2 window, const std::string& title) {
-    backend_process* backend = collection_backend();
+  void start(Vec2 window, const std::string& title, bool foil_mints = false) {
+    backend_process* backend = collection_backend(foil_mints);
     ASSERT_NE(backend, nullptr) << "the backend service is part of this build";
     vaq::shell::testing::rig_options options;
     options.url = backend->url();

@@ -152,6 +152,25 @@ TEST_P(ShopPage, TheRulesSheetAndTheCardDetailOnlyTheDetailHoldsBackgroundRender
   EXPECT_TRUE(shell()._auto_sync_interacting());
 }
 
+class ShopFoilMint : public collection_test {};
+
+TEST_F(ShopFoilMint, AMintThatComesOutFoilNamesTheFoilCardAndShowsItInANotice) {
+  start(WIDE, shop_view::TITLE, true);
+  press("ShopBuy c1");
+  settle();
+  const Json obtained = shell().game->state["last_obtained"];
+  ASSERT_EQ(obtained.size(), 1u);
+  const std::string id = obtained[0].get<std::string>();
+  ASSERT_EQ(id.rfind("foil:", 0), 0u) << id;
+  EXPECT_EQ(shell().game->count_card(id), 1);
+  EXPECT_EQ(shell().game->count_card("c1"), 0);
+  EXPECT_EQ(shell().status(), "定型成功，获得「晨光」一张。") << "the foil version carries its base card's name";
+  ASSERT_NE(shell().find_child("RewardNotice", false), nullptr);
+  EXPECT_NE(driver().by_text("定型获得镭射卡"), nullptr);
+  EXPECT_NE(driver().by_text("定型成功，获得「晨光」一张。\n已放入随身记忆。"), nullptr);
+  EXPECT_TRUE(shell()._auto_sync_interacting()) << "the notice holds background renders back";
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, ShopPage, ::testing::Values(WIDE, TALL),
                          [](const auto& info) { return info.param.x > info.param.y ? "Landscape" : "Portrait"; });
 
