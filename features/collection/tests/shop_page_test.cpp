@@ -152,6 +152,32 @@ TEST_P(ShopPage, TheRulesSheetAndTheCardDetailOnlyTheDetailHoldsBackgroundRender
   EXPECT_TRUE(shell()._auto_sync_interacting());
 }
 
+TEST_P(ShopPage, PricesForCardsOutsideTheSetsOfferNothingAndAnEmptyTableSaysSo) {
+  // A priced id the catalog lacks, and a card whose set is not in the set list, are never offered.
+  Json& prices = shell().game->economy["buy_prices"];
+  prices["ghost"] = 5;
+  prices["speed"] = 5;
+  shell()._render();
+  rig->step();
+  auto* choice = dynamic_cast<OptionButton*>(named("ShopSetChoice"));
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->item_count(), 2);
+  EXPECT_EQ(named("ShopBuy ghost"), nullptr);
+  EXPECT_EQ(named("ShopBuy speed"), nullptr);
+
+  prices = Json::object();
+  shell()._render();
+  rig->step();
+  EXPECT_EQ(shell().shop_set_id, "");
+  EXPECT_EQ(text("ShopSetName"), "暂无可定型的回响");
+  EXPECT_NE(driver().by_text("当前没有可定型的卡牌。"), nullptr);
+  EXPECT_EQ(text("ShopPageCount"), "1 / 1");
+  choice = dynamic_cast<OptionButton*>(named("ShopSetChoice"));
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->item_count(), 0);
+  for (const char* name : {"ShopSetChoice", "ShopPrevPage", "ShopNextPage"}) EXPECT_FALSE(enabled(name)) << name;
+}
+
 class ShopFoilMint : public collection_test {};
 
 TEST_F(ShopFoilMint, AMintThatComesOutFoilNamesTheFoilCardAndShowsItInANotice) {
