@@ -23,6 +23,10 @@ vaq::shell::page_entry station_view_entry() {
   entry.field = "station_view";
   entry.portrait = [](vaq::shell::main& shell) { return make<station_view>(shell); };
   entry.wide = [](vaq::shell::main& shell) { return make<station_mobile_view>(shell); };
+  // The shell's resize step: the page re-fits its canvas (the width is not used).
+  entry.resize = [](vaq::engine::Control& view) {
+    if (auto* page = dynamic_cast<station_surface*>(&view)) page->resize_results(view.size().x + 48);
+  };
   return entry;
 }
 
