@@ -7,13 +7,20 @@
 //
 // The class is also the portrait album page; its album operations join it with the album page.
 // Every operation is virtual so that frames and pages can redefine it.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/gui/box_container.h"
 #include "engine/gui/line_edit.h"
+#include "engine/gui/option_button.h"
 #include "model/json.h"
 #include "ui/kit/home_view.h"
 #include "ui/kit/memory_card.h"
+
+namespace vaq::shell {
+class main;
+}
 
 namespace vaq::ui {
 
@@ -62,6 +69,63 @@ class album_view : public home_view {
 
   // Whether a control carries the home-escape mark.
   static bool is_home_escape(const vaq::engine::Control& control);
+
+  // ===================== The album page "记忆集卡册" (album_page.cpp) =====================
+  // One book on the shelves: a set with a version and, for a foil book, its snapshot.
+  struct shelf_book {
+    Json group;
+    std::string variant;
+    Json record;
+  };
+  // The set books and missing-card slots come from the collection pages, which register them.
+  using book_maker = std::function<vaq::engine::Control&(album_view& view, vaq::engine::Node& parent,
+                                                         const Json& data, bool foil, const vaq::engine::Rect2& bounds,
+                                                         std::function<void()> activate)>;
+  using slot_maker = std::function<vaq::engine::Control&(vaq::engine::Node& parent, const vaq::engine::Rect2& rect)>;
+  static void use_books(book_maker books, slot_maker slots);
+
+  // The portrait album page for the shell.
+  void build(vaq::shell::main& shell);
+  void navigate(const std::string& mode);
+  void set_filter(const std::string& value);
+  void refresh();
+  virtual void _shelves();
+  virtual void _cover(const Json& group, const std::string& variant, const Json& record, int index);
+  virtual void _collect();
+  void read_collection(const Json& group, const std::string& variant, const Json& record);
+  void sources(const std::string& id);
+  bool has_crafting_source(const std::string& id) const;
+  void open_patterns(const std::string& set_id);
+
+  // The books of the shelves in order, after the filter and the query.
+  std::vector<shelf_book> shelf_books() const;
+  // Pages of `per_page` items for `total` items, and the stored page clamped and written back.
+  int clamp_page(const char* key, std::size_t total, std::size_t per_page);
+  vaq::shell::main* album_shell() const { return m_album; }
+  // The base ids of the prepared set chosen in the pattern choice.
+  Json chosen = Json::object();
+
+ protected:
+  void frame_step(double seconds) override;
+  // The owner check of every album build: a new owner starts on the first shelf page.
+  void album_begin(vaq::shell::main& shell);
+  // The held quantity of a base card in the prepared version.
+  std::int64_t held(const std::string& base) const;
+  // The record a ready card shows in the prepared version.
+  Json ready_record(const std::string& base) const;
+  Json card_record(const std::string& id) const;
+  // Whether some base card of the set has more than one held foil variant.
+  bool several_patterns(const Json& set) const;
+  vaq::engine::Control& book(vaq::engine::Node& parent, const Json& data, bool foil, const vaq::engine::Rect2& bounds,
+                             std::function<void()> activate);
+  vaq::engine::Control& missing_slot(vaq::engine::Node& parent, const vaq::engine::Rect2& rect);
+  Json cover_data(const Json& group, const std::string& variant, const Json& record) const;
+  // The set drop-down of both layouts, remembered under `scope`.
+  vaq::engine::OptionButton& set_choice(vaq::engine::Node& parent, const vaq::engine::Rect2& rect,
+                                        const std::string& scope);
+  void shelf_search(vaq::engine::Node& parent, const vaq::engine::Rect2& rect);
+
+  vaq::shell::main* m_album = nullptr;
 
  protected:
   // The shade of sheets and card views: black at an alpha, taking every pointer input.
