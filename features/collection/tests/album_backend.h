@@ -1,7 +1,7 @@
 #pragma once
 // A backend for the album tests, started once per program: trips only find c3, nothing turns
-// foil by chance, and the catalog's foil variants follow the packaged pattern list the client
-// keeps (so "foil:stardust:c1" names a card on both sides).
+// foil by chance, a second set s2 "夜航集" holds c4 alone, and the catalog's foil variants follow
+// the packaged pattern list the client keeps (so "foil:stardust:c1" names a card on both sides).
 #include <filesystem>
 #include <fstream>
 
@@ -19,6 +19,8 @@ inline vaq::services::testing::backend_process* album_backend() {
     const auto release = vaq::services::testing::write_art_release(
         made->data_dir() + "/album-release", "album", [](vaq::engine::Json& body) {
           body["catalog"]["gacha_pool"] = {{"c3", 1}};
+          body["catalog"]["sets"].push_back(
+              {{"id", "s2"}, {"name", "夜航集"}, {"description", "夜里"}, {"cards", {"c4"}}, {"reward", 50}});
           body["economy"]["foil_chance_ppm"] = 0;
           std::ifstream in(VAQ_SOURCE_DIR "/data/foil_patterns.json");
           const vaq::engine::Json patterns = vaq::engine::Json::parse(in);

@@ -311,23 +311,30 @@ TEST_P(AlbumPageTest, TheSetPickerSearchesTheSetsAndAChoiceIsRememberedPerLayout
   ASSERT_NE(choice, nullptr);
   auto* trigger = vaq::ui::set_picker::of(*choice);
   ASSERT_NE(trigger, nullptr);
-  ASSERT_TRUE(driver().press(*choice));
+  ASSERT_TRUE(driver().press(*choice)) << "the trigger over the drop-down takes the press";
   rig->step();
   ASSERT_TRUE(trigger->is_open());
   EXPECT_EQ(Driver::text_of(*driver().by_name("SetPickerTitle")), "选择套牌");
-  EXPECT_EQ(Driver::text_of(*driver().by_name("SetResultCount")), "找到 1 项");
+  EXPECT_EQ(Driver::text_of(*driver().by_name("SetResultCount")), "找到 2 项");
   EXPECT_EQ(Driver::text_of(*driver().by_name("SetResult_0")), "✓  日常");
+  EXPECT_EQ(Driver::text_of(*driver().by_name("SetResult_1")), "夜航集");
   struct search_case {
     const char* typed;
     const char* count;
+    bool first_listed;
   };
-  for (const search_case& c : {search_case{"  日常  ", "找到 1 项"}, search_case{"夜", "没有匹配的结果，请换个关键词。"},
-                               search_case{"", "找到 1 项"}}) {
+  for (const search_case& c : {search_case{"  日常  ", "找到 1 项", true}, search_case{"夜航", "找到 1 项", false},
+                               search_case{"ZZ", "没有匹配的结果，请换个关键词。", false},
+                               search_case{"", "找到 2 项", true}}) {
     trigger->search->set_text(c.typed);
     trigger->fill();
     EXPECT_EQ(Driver::text_of(*driver().by_name("SetResultCount")), c.count) << c.typed;
+    EXPECT_EQ(trigger->list->find_child("SetResult_0") != nullptr, c.first_listed) << c.typed;
   }
-  // Enter keeps the picker open; Escape closes it without a choice.
+  // Pressing the shade does nothing; Enter keeps the picker open; Escape closes it unchosen.
+  driver().drag({4, 4}, {4, 4});  // a click on the shade, clear of the window
+  rig->step();
+  EXPECT_TRUE(trigger->is_open());
   trigger->search->grab_focus();
   driver().key(Key::Enter);
   rig->step();
@@ -335,17 +342,28 @@ TEST_P(AlbumPageTest, TheSetPickerSearchesTheSetsAndAChoiceIsRememberedPerLayout
   driver().key(Key::Escape);
   rig->step();
   EXPECT_FALSE(trigger->is_open());
+  EXPECT_EQ(shell().album_set_id, "s1");
 
-  // Choosing the selected set again still counts as a choice and is remembered for this layout.
+  // A choice prepares the set and is remembered for this layout only.
   ASSERT_TRUE(driver().press(*choice));
   rig->step();
-  ASSERT_TRUE(driver().press(*driver().by_name("SetResult_0")));
+  ASSERT_TRUE(driver().press(*driver().by_name("SetResult_1")));
   rig->step();
   EXPECT_FALSE(trigger->is_open());
+  EXPECT_EQ(shell().album_set_id, "s2");
+  EXPECT_EQ(text("CollectProgress"), "本次准备 0 / 1 种");
   const std::string mine = wide() ? "album_mobile_view/build/picker" : "album_view/build/picker";
   const std::string other = wide() ? "album_view/build/picker" : "album_mobile_view/build/picker";
-  EXPECT_EQ(vaq::shell::selection_memory::remembered(mine), "id:s1");
+  EXPECT_EQ(vaq::shell::selection_memory::remembered(mine), "id:s2");
   EXPECT_EQ(vaq::shell::selection_memory::remembered(other), "");
+
+  // The remembered set is chosen again one frame after a build that prepared another.
+  shell().album_set_id = "s1";
+  shell()._render();
+  EXPECT_EQ(shell().album_set_id, "s1");
+  rig->step(2);
+  EXPECT_EQ(shell().album_set_id, "s2");
+  EXPECT_EQ(dynamic_cast<OptionButton*>(named("AlbumSetPicker"))->selected(), 1);
 }
 
 TEST_P(AlbumPageTest, WhileBusyOnlyTheWayHomeAndTheSheetsStayUsable) {
