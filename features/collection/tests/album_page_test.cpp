@@ -427,6 +427,51 @@ TEST_P(AlbumPageTest, AcquisitionSourcesFollowTheShopThePoolAndTheRecipes) {
   }
 }
 
+TEST_P(AlbumPageTest, ShelfPagesHoldThreeOrFourBooksAndStalePagesAreClamped) {
+  start(GetParam());
+  hold_syncs();
+  // Nine foil filings whose snapshots were never kept: nine books without cover cards.
+  Json& state = shell().game->state;
+  state["foil_collections"] = 9;
+  state["foil_collection_counts"] = {{"s1", 9}};
+  shell().album_options["page"] = 7;
+  shell()._render();
+  rig->step();
+  const int per_page = wide() ? 4 : 3;
+  const int pages = (9 + per_page - 1) / per_page;
+  EXPECT_EQ(shell().album_options["page"], pages - 1) << "a stale page is clamped and written back";
+  const int last = 9 - per_page * (pages - 1);
+  EXPECT_NE(named("AlbumCover_" + std::to_string(last - 1)), nullptr);
+  EXPECT_EQ(named("AlbumCover_" + std::to_string(last)), nullptr);
+  if (!wide()) return;
+
+  // The landscape pager's page field.
+  struct field_case {
+    const char* typed;
+    int page;
+    const char* shown;
+  };
+  for (const field_case& c : {field_case{"abc", 2, "3"}, field_case{"0", 0, "1"}, field_case{"+2", 1, "2"},
+                              field_case{"99999999999999999999", 2, "3"}, field_case{"-4", 0, "1"}}) {
+    auto* field = dynamic_cast<LineEdit*>(named("AlbumPageInput"));
+    ASSERT_NE(field, nullptr);
+    field->set_text(c.typed);
+    field->text_submitted.emit(c.typed);
+    rig->step();
+    EXPECT_EQ(shell().album_options["page"], c.page) << c.typed;
+    EXPECT_EQ(text("AlbumPageInput"), c.shown) << c.typed;
+  }
+  // While the shell is busy a submitted number changes nothing and the typed text stays.
+  shell().cloud_busy = true;
+  auto* field = dynamic_cast<LineEdit*>(named("AlbumPageInput"));
+  field->set_text("2");
+  field->text_submitted.emit("2");
+  rig->step();
+  EXPECT_EQ(shell().album_options["page"], 0);
+  EXPECT_EQ(text("AlbumPageInput"), "2");
+  shell().cloud_busy = false;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFamilies, AlbumPageTest, ::testing::Values(WIDE, TALL),
                          [](const auto& info) { return info.param.x > info.param.y ? "Landscape" : "Portrait"; });
 
