@@ -36,6 +36,20 @@ Json default_options() {
   return Json{{"set", "all"}, {"rarity", "all"}, {"query", ""}, {"sort", 0}, {"page", 0}, {"selected", Json::array()}};
 }
 
+const struct {
+  const char* title;
+  const char* value;
+} TABS[] = {{"全部", "all"}, {"普通", "normal"}, {"镭射", "foil"}};
+
+// The current version tab takes the theme's selected fill.
+void style_tab(Button& tab, bool current) {
+  for (const char* state : {"normal", "hover", "pressed", "disabled"}) {
+    StyleBox box = StyleBox::flat(Color::from_hex(current ? "edf0e4" : "ffffff"), Color::from_hex("afb7a0"), 2.0f, 18.0f);
+    box.content_margin = Margins::symmetric(10, 6);
+    tab.add_theme_stylebox_override(state, box);
+  }
+}
+
 const char* const SORTS[] = {"名称", "面额从高到低", "持有数量从多到少", "获得顺序从后到先", "获得顺序从先到后"};
 
 }  // namespace
@@ -105,25 +119,15 @@ void bag_view::build_header() {
 
 void bag_view::build_filter_row() {
   const std::string& filter = m_shell->bag_filter;
-  const struct {
-    const char* title;
-    const char* value;
-  } tabs[] = {{"全部", "all"}, {"普通", "normal"}, {"镭射", "foil"}};
   float x = 24;
-  for (const auto& tab : tabs) {
+  for (const auto& tab : TABS) {
     auto& b = button(*canvas, tab.title, {x, 170, 130, 60}, kit_action([this, v = std::string(tab.value)] {
                        choose_filter(v);
                      }));
     b.set_name(std::string("BagTab ") + tab.title);
     b.set_font_size(28);
     b.set_size({130, 60});
-    // The current tab takes the theme's selected fill.
-    const Color fill = Color::from_hex(filter == tab.value ? "edf0e4" : "ffffff");
-    for (const char* state : {"normal", "hover", "pressed", "disabled"}) {
-      StyleBox box = StyleBox::flat(fill, Color::from_hex("afb7a0"), 2.0f, 18.0f);
-      box.content_margin = Margins::symmetric(10, 6);
-      b.add_theme_stylebox_override(state, box);
-    }
+    style_tab(b, filter == tab.value);
     x += 160;
   }
   auto& filters = button(*canvas, "筛选 / 排序", {x, 170, 220, 60}, kit_action([this] { open_filters(); }));
@@ -181,8 +185,7 @@ void bag_view::build_footer_row() {
       return;
     }
     if (const auto wanted = bag_listing::submitted_page(text, m_pages)) set_page(*wanted);
-    // The field is rebuilt with the shelf's texts; run after this handler returns.
-    call_deferred([this] { refresh(); });
+    refresh();
   });
   m_page_field = &field;
 
@@ -346,19 +349,9 @@ std::string bag_view::selected_only() const {
 void bag_view::choose_filter(const std::string& filter) {
   m_shell->bag_filter = filter;
   set_page(0);
-  // The tabs show the chosen one at the next build; the shelf follows at once.
-  for (const char* title : {"全部", "普通", "镭射"}) {
-    auto* b = dynamic_cast<Button*>(canvas->find_child(std::string("BagTab ") + title, false));
-    if (!b) continue;
-    const bool on = (filter == "all" && std::string_view(title) == "全部") ||
-                    (filter == "normal" && std::string_view(title) == "普通") ||
-                    (filter == "foil" && std::string_view(title) == "镭射");
-    for (const char* state : {"normal", "hover", "pressed", "disabled"}) {
-      StyleBox box = StyleBox::flat(Color::from_hex(on ? "edf0e4" : "ffffff"), Color::from_hex("afb7a0"), 2.0f, 18.0f);
-      box.content_margin = Margins::symmetric(10, 6);
-      b->add_theme_stylebox_override(state, box);
-    }
-  }
+  for (const auto& tab : TABS)
+    if (auto* b = dynamic_cast<Button*>(canvas->find_child(std::string("BagTab ") + tab.title, false)))
+      style_tab(*b, filter == tab.value);
   refresh();
 }
 
@@ -390,7 +383,7 @@ void bag_view::select_page(bool on) {
     if (on && it == sel.end()) sel.push_back(id);
     if (!on && it != sel.end()) sel.erase(it);
   }
-  // The check box is rebuilt by the shelf's texts; run after its signal returns.
+  // The check box's own state is set again once its signal has returned.
   call_deferred([this] { refresh(); });
 }
 
