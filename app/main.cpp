@@ -17,6 +17,7 @@
 #include "engine/io/paths.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/browser.h"
+#include "engine/platform/clipboard.h"
 #include "engine/window/run_loop.h"
 #include "engine/window/window.h"
 #include "model/disk_store.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
 
   HttpClient http;
   SdlBrowser browser;
+  SdlClipboard clipboard;
   // The shared services reached from anywhere: the card art cache in the tree, the update service
   // with the manifest an earlier run kept.
   auto* art = vaq::services::card_art_cache::service(tree, &http);
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
   // Pages are registered before the shell enters the tree, where its start-up renders the first one.
   auto owned = std::make_unique<vaq::shell::main>(std::move(deps));
   auto& shell = *owned;
+  shell.clipboard = &clipboard;
   vaq::app::register_pages(shell);
   tree.root().add_child(std::move(owned));
   window->focus_changed.connect([&shell](bool focused) {
