@@ -10,6 +10,7 @@
 #include "shell/selection_memory.h"
 #include "ui/kit/card_detail.h"
 #include "ui/kit/mobile_paging.h"
+#include "ui/kit/set_picker.h"
 #include "ui/kit/readable_text.h"
 #include "ui/kit/shell_host.h"
 #include "ui/kit/status_style.h"
@@ -155,6 +156,8 @@ void bag_view::build_filter_row() {
   sets.set_disabled(busy());
   sets.item_selected.connect([this](int index) { choose_set(index); });
   m_sets = &sets;
+  // Long set lists open as the searchable picker.
+  vaq::ui::set_picker::attach(sets);
   if (!busy()) vaq::shell::selection_memory::bind(sets, PICKER_SCOPE);
 }
 
@@ -496,8 +499,9 @@ void bag_view::gift_to(const std::string& card_id, const Json& peer) {
 void bag_view::frame_step(double seconds) {
   landscape_paper::frame_step(seconds);
   if (Label* line = status()) vaq::ui::status_style::fit_footer(*line, *this);
-  // The shell holds background re-renders back while a sheet of this page is open.
-  const bool open = overlay.get() != nullptr;
+  // The shell holds background re-renders back while a sheet of this page or the set list is open.
+  const vaq::ui::set_picker* picker = m_sets ? vaq::ui::set_picker::of(*m_sets) : nullptr;
+  const bool open = overlay.get() != nullptr || (picker && picker->is_open());
   if (!has_meta("overlay_open") || *meta_as<bool>("overlay_open") != open) set_meta("overlay_open", open);
 }
 

@@ -8,6 +8,7 @@
 #include "shell/selection_memory.h"
 #include "ui/kit/card_detail.h"
 #include "ui/kit/mobile_paging.h"
+#include "ui/kit/set_picker.h"
 #include "ui/kit/shell_host.h"
 #include "ui/kit/status_style.h"
 
@@ -103,6 +104,8 @@ void shop_view::build_set_choice() {
     call_deferred([shell, id] { shell->_select_set("shop", id); });
   });
   m_sets = &sets;
+  // Long set lists open as the searchable picker.
+  vaq::ui::set_picker::attach(sets);
   if (!sets.is_disabled()) vaq::shell::selection_memory::bind(sets, PICKER_SCOPE);
 }
 

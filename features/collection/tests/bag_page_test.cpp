@@ -238,7 +238,13 @@ TEST_P(BagPage, TheSetChoiceFiltersAndIsRememberedUntilTheFiltersAreCleared) {
   auto* choice = dynamic_cast<OptionButton*>(named("BagSetChoice"));
   ASSERT_NE(choice, nullptr);
   EXPECT_EQ(choice->item_text(0), "全部套牌");
-  ASSERT_TRUE(driver().select(*choice, "远行"));
+  ASSERT_TRUE(press_on_screen(*choice));
+  rig->step();
+  EXPECT_TRUE(shell()._auto_sync_interacting()) << "the open set list holds background renders back";
+  vaq::ui::set_picker::of(*choice)->close();
+  rig->step();
+  EXPECT_FALSE(shell()._auto_sync_interacting());
+  ASSERT_TRUE(choose_set(*choice, "远行"));
   rig->step();
   EXPECT_EQ(shell().bag_options["set"], "s2");
   EXPECT_EQ(view().matches(), (std::vector<std::string>{"n9", "n10"}));

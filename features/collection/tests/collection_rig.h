@@ -14,6 +14,7 @@
 #include "features/collection/shop_view.h"
 #include "features/collection/tests/collection_backend.h"
 #include "shell/tests/support/shell_rig.h"
+#include "ui/kit/set_picker.h"
 
 namespace vaq::features::testing {
 
@@ -90,6 +91,17 @@ class collection_test : public ::testing::Test {
       }
     rig->step(2);
     return driver().press(control);
+  }
+  // Chooses a set through the searchable picker laid over the drop-down, as the player does.
+  bool choose_set(OptionButton& choice, std::string_view item) {
+    auto* picker = vaq::ui::set_picker::of(choice);
+    if (!picker || !press_on_screen(choice)) return false;
+    rig->step();
+    Control* frame = picker->frame.get();
+    Control* entry = frame ? driver().by_text_under(*frame, item) : nullptr;
+    if (!entry || !driver().press(*entry)) return false;
+    rig->step();
+    return true;
   }
   // Confirms the shell's open confirmation as its OK button would.
   void confirm() {

@@ -110,7 +110,7 @@ TEST_P(ShopPage, TheSetChoiceOpensASetOnItsFirstPageAndIsRememberedForTheNextVis
   auto* choice = dynamic_cast<OptionButton*>(named("ShopSetChoice"));
   ASSERT_NE(choice, nullptr);
   ASSERT_EQ(choice->item_count(), 2) << "only sets with priced cards";
-  ASSERT_TRUE(driver().select(*choice, "远行"));
+  ASSERT_TRUE(choose_set(*choice, "远行"));
   settle();
   EXPECT_EQ(shell().shop_set_id, "s2");
   EXPECT_EQ(shell().shop_page_index, 0);
