@@ -176,6 +176,29 @@ TEST_P(BagPage, DecomposingSeveralKindsSellsOneOfEachAndEmptiesTheSelection) {
   EXPECT_EQ(view().matches(), (std::vector<std::string>{"b3"}));
 }
 
+TEST_P(BagPage, DecomposingSeveralKindsStopsAtTheFirstRefusalAndLeavesTheRestUntried) {
+  fill({"c1", "b3", "n9"});
+  tap("c1");
+  tap("b3");
+  tap("n9");
+  press("BagDecompose");
+  rig->step();
+  ASSERT_TRUE(shell().pending);
+  // Meanwhile the second kind's last copy goes elsewhere; this page still shows it.
+  std::string sold;
+  ASSERT_TRUE(rig->run_text(shell().cloud->game_action("sell", Json{{"id", "b3"}}), sold));
+  ASSERT_EQ(sold, "");
+  const std::int64_t before = coins();
+  confirm();
+  settle();
+  EXPECT_EQ(shell().status(), "已分解 1 张，其余已停止：没有可分解的卡牌。");
+  EXPECT_EQ(shell().game->count_card("c1"), 0);
+  EXPECT_EQ(shell().game->count_card("n9"), 1) << "the third kind is not tried";
+  EXPECT_EQ(coins(), before + 5 + 8) << "the record applied carries the sale made elsewhere too";
+  // The first kind left the selection; the second is no longer held, so only the third stays.
+  EXPECT_EQ(selected(), (std::vector<std::string>{"n9"}));
+}
+
 TEST_P(BagPage, DecomposingTheOnlyCardOfTheLastPageMovesToTheNewLastPage) {
   fill(NINE);
   press("BagNextPage");
