@@ -30,7 +30,7 @@
 #include "services/content_store.h"
 #include "services/dream_realtime.h"
 #include "shell/shell_deps.h"
-#include "shell/sound_player.h"
+#include "shell/game_audio.h"
 #include "shell/view_registry.h"
 #include "ui/kit/paper_confirmation.h"
 
@@ -65,7 +65,7 @@ class main : public vaq::engine::Node {
 
   // --- Services (children unless said otherwise) ---
   device_settings* preferences = nullptr;
-  sound_player* sound = nullptr;
+  game_audio* sound = nullptr;
   network_activity* caption = nullptr;
   vaq::services::supabase_client* cloud = nullptr;
   vaq::services::dream_realtime* chat_live = nullptr;

@@ -32,7 +32,7 @@ void main::startup() {
   settings->mobile = tree()->platform_family() == PlatformFamily::Android;
   preferences = settings.get();
   add_child(std::move(settings));
-  sound = &add<sound_player>(m_deps.mixer, *m_deps.clock, sound_player::load_config());
+  sound = &add<game_audio>(m_deps.mixer, *m_deps.clock, game_audio::load_config());
   sound->read_page = [this] { return page; };
   sound->read_room = [this] { return cloud ? cloud->dream_data.value("room", Json()) : Json(); };
   sound->read_duel_server = [this] { return dream_server; };

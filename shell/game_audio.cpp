@@ -1,4 +1,4 @@
-#include "shell/sound_player.h"
+#include "shell/game_audio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,28 +21,28 @@ namespace {
 
 constexpr const char* BOUND_META = "sound_bound";
 
-double gain_of(const sound_player::Json& entry) {
+double gain_of(const game_audio::Json& entry) {
   const auto it = entry.find("gain_db");
   return it != entry.end() && it->is_number() ? it->get<double>() : 0.0;
 }
 
-std::string text_of(const sound_player::Json& entry, const char* key) {
+std::string text_of(const game_audio::Json& entry, const char* key) {
   const auto it = entry.find(key);
   return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 // A switch of the audio file; anything but true counts as off, so a malformed file cannot throw.
-bool flag_of(const sound_player::Json& entry, const char* key) {
+bool flag_of(const game_audio::Json& entry, const char* key) {
   const auto it = entry.find(key);
   return it != entry.end() && it->is_boolean() && it->get<bool>();
 }
 
-double crossfade_of(const sound_player::Json& config) {
+double crossfade_of(const game_audio::Json& config) {
   const auto it = config.find("crossfade_seconds");
   return it != config.end() && it->is_number() ? std::max(0.0, it->get<double>()) : 0.0;
 }
 
-const sound_player::Json* member(const sound_player::Json& record, const char* group, const std::string& key) {
+const game_audio::Json* member(const game_audio::Json& record, const char* group, const std::string& key) {
   const auto g = record.find(group);
   if (g == record.end() || !g->is_object()) return nullptr;
   const auto it = g->find(key);
@@ -68,7 +68,7 @@ const char* outcome_event(const std::string& action) {
 
 }  // namespace
 
-sound_player::sound_player(vaq::engine::AudioMixer* mixer, const vaq::engine::Clock& clock, Json config)
+game_audio::game_audio(vaq::engine::AudioMixer* mixer, const vaq::engine::Clock& clock, Json config)
     : m_mixer(mixer), m_clock(clock), m_config(config.is_object() ? std::move(config) : Json::object()) {
   set_name("sound");
   if (m_mixer) {
@@ -84,22 +84,22 @@ sound_player::sound_player(vaq::engine::AudioMixer* mixer, const vaq::engine::Cl
   set_process(true);
 }
 
-sound_player::~sound_player() = default;
+game_audio::~game_audio() = default;
 
-sound_player::Json sound_player::load_config() {
+game_audio::Json game_audio::load_config() {
   auto record = vaq::engine::read_json_file(vaq::engine::Paths::resolve("res://data/audio.json"));
   return record && record->is_object() ? *record : Json::object();
 }
 
-AudioPlayer* sound_player::music_player(int index) const {
+AudioPlayer* game_audio::music_player(int index) const {
   return index >= 0 && index < 2 ? m_music[index].get() : nullptr;
 }
 
-AudioPlayer* sound_player::voice(int index) const {
+AudioPlayer* game_audio::voice(int index) const {
   return index >= 0 && index < static_cast<int>(m_voices.size()) ? m_voices[index].get() : nullptr;
 }
 
-std::shared_ptr<const AudioClip> sound_player::clip(const std::string& path, bool loop) {
+std::shared_ptr<const AudioClip> game_audio::clip(const std::string& path, bool loop) {
   if (path.empty()) return nullptr;
   const std::string key = path + (loop ? "|loop" : "|once");
   if (const auto it = m_clips.find(key); it != m_clips.end()) return it->second;
@@ -114,7 +114,7 @@ std::shared_ptr<const AudioClip> sound_player::clip(const std::string& path, boo
 
 // --- Effects ---
 
-void sound_player::play(const std::string& event) {
+void game_audio::play(const std::string& event) {
   const Json* entry = member(m_config, "sfx", event);
   if (!entry) return;
   const std::int64_t now = now_ms();
@@ -145,7 +145,7 @@ void sound_player::play(const std::string& event) {
   }
 }
 
-void sound_player::result(const std::string& action, const std::string& error, bool foil) {
+void game_audio::result(const std::string& action, const std::string& error, bool foil) {
   if (action == "sync") return;
   if (!error.empty()) {
     play("error");
@@ -155,7 +155,7 @@ void sound_player::result(const std::string& action, const std::string& error, b
   if (foil) play("magic");
 }
 
-void sound_player::preview(const std::string& key) {
+void game_audio::preview(const std::string& key) {
   const std::int64_t now = now_ms();
   if (m_have_preview && now - m_preview_at < PREVIEW_GAP_MS) return;
   m_have_preview = true;
@@ -163,7 +163,7 @@ void sound_player::preview(const std::string& key) {
   play(key == "notification" ? "message" : "click");
 }
 
-void sound_player::inbox(const std::string& owner, const Json& items, bool sending) {
+void game_audio::inbox(const std::string& owner, const Json& items, bool sending) {
   std::int64_t total = 0;
   if (items.is_array()) {
     for (const Json& item : items) {
@@ -177,13 +177,13 @@ void sound_player::inbox(const std::string& owner, const Json& items, bool sendi
   m_last_unread = total;
 }
 
-void sound_player::forget_account() {
+void game_audio::forget_account() {
   m_last_unread = -1;
   m_room_seen.clear();
   m_room_status.clear();
 }
 
-void sound_player::advance_fades(std::int64_t now) {
+void game_audio::advance_fades(std::int64_t now) {
   std::erase_if(m_fades, [&](const Fade& fade) {
     if (now < fade.start_ms) return false;
     AudioPlayer& voice = *m_voices[fade.voice];
@@ -197,7 +197,7 @@ void sound_player::advance_fades(std::int64_t now) {
 
 // --- Music ---
 
-void sound_player::route(const std::string& page, const Json& room) {
+void game_audio::route(const std::string& page, const Json& room) {
   // Settings and the leaderboard keep whatever plays; they choose only when nothing does.
   if ((page == "设置" || page == "排行榜") && !m_key.empty()) return;
   std::string key = "gentle";
@@ -211,7 +211,7 @@ void sound_player::route(const std::string& page, const Json& room) {
   if (key != m_key) music(key);
 }
 
-void sound_player::music(const std::string& key) {
+void game_audio::music(const std::string& key) {
   const std::int64_t now = now_ms();
   m_cross.running = false;  // a running crossfade stops where it stands
   const int previous = m_active;
@@ -234,7 +234,7 @@ void sound_player::music(const std::string& key) {
   advance_crossfade(now);
 }
 
-void sound_player::advance_crossfade(std::int64_t now) {
+void game_audio::advance_crossfade(std::int64_t now) {
   if (!m_cross.running) return;
   const double t = m_cross.seconds <= 0.0
                        ? 1.0
@@ -248,7 +248,7 @@ void sound_player::advance_crossfade(std::int64_t now) {
   if (m_mixer) m_music[m_cross.out]->stop();
 }
 
-void sound_player::check_track_end() {
+void game_audio::check_track_end() {
   if (m_key.empty() || !m_mixer) return;
   const Json* track = member(m_config, "bgm", m_key);
   if (!track || flag_of(*track, "loop")) return;
@@ -260,7 +260,7 @@ void sound_player::check_track_end() {
 
 // --- Duel cues ---
 
-void sound_player::duel_step(const Json& room) {
+void game_audio::duel_step(const Json& room) {
   const std::string id = text_of(room, "id");
   const std::string status = text_of(room, "status");
   const auto history = room.find("history");
@@ -287,7 +287,7 @@ void sound_player::duel_step(const Json& room) {
   play("tick");
 }
 
-void sound_player::step() {
+void game_audio::step() {
   const std::int64_t now = now_ms();
   advance_fades(now);
   const std::string page = read_page ? read_page() : std::string();
@@ -299,20 +299,20 @@ void sound_player::step() {
   if (room.is_object()) duel_step(room);
 }
 
-void sound_player::on_process(double) { step(); }
+void game_audio::on_process(double) { step(); }
 
 // --- Automatic clicks ---
 
-void sound_player::on_enter_tree() {
+void game_audio::on_enter_tree() {
   m_watch = tree()->node_added.connect([this](Node& node) { watch(node); });
 }
 
-void sound_player::on_exit_tree() {
+void game_audio::on_exit_tree() {
   if (m_watch) tree()->node_added.disconnect(m_watch);
   m_watch = 0;
 }
 
-void sound_player::watch(Node& node) {
+void game_audio::watch(Node& node) {
   // Bound at the end of the frame, when the page has finished building the node.
   auto handle = node.weak();
   tree()->call_deferred(
@@ -322,19 +322,19 @@ void sound_player::watch(Node& node) {
       lifetime());
 }
 
-vaq::engine::Signal<>* sound_player::pressed_signal(Node& node) {
+vaq::engine::Signal<>* game_audio::pressed_signal(Node& node) {
   if (auto* card = dynamic_cast<vaq::ui::memory_card*>(&node)) return &card->pressed;
   auto* const* signal = node.meta_as<vaq::engine::Signal<>*>(PRESSED_SIGNAL_META);
   return signal ? *signal : nullptr;
 }
 
-void sound_player::attach(Node& node) {
+void game_audio::attach(Node& node) {
   if (node.is_queued_for_deletion() || node.has_meta(BOUND_META)) return;
   // Menus open on the popup layer, outside the shell, so they are bound wherever they are.
   const bool menu = dynamic_cast<vaq::engine::PopupMenu*>(&node) != nullptr;
   Node* scope = m_scope ? m_scope.get() : parent();
   if (!menu && (!scope || !scope->is_ancestor_of(node))) return;
-  auto self = weak<sound_player>();
+  auto self = weak<game_audio>();
   auto sound = [self](const char* event) {
     return [self, event] {
       if (auto* player = self.get()) player->play(event);

@@ -1,4 +1,4 @@
-#include "shell/sound_player.h"
+#include "shell/game_audio.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace vaq::shell {
 namespace {
 
 using vaq::engine::AudioEvent;
-using Json = sound_player::Json;
+using Json = game_audio::Json;
 
 // The file name an effect or track was played from ("sfx_click"), or "" for other events.
 std::string short_name(const AudioEvent& e) {
@@ -33,7 +33,7 @@ class SoundFixture : public ::testing::Test {
     device.start(mixer);
     shell = &driver.root().add<vaq::engine::Control>();
     shell->set_name("shell");
-    player = &shell->add<sound_player>(&mixer, driver.clock(), sound_player::load_config());
+    player = &shell->add<game_audio>(&mixer, driver.clock(), game_audio::load_config());
     player->read_page = [this] { return page; };
     player->read_room = [this] { return room; };
     player->read_duel_server = [this] { return duel_server; };
@@ -52,14 +52,14 @@ class SoundFixture : public ::testing::Test {
   }
 
   void free_voices() {
-    for (int i = 0; i < sound_player::VOICES; ++i) player->voice(i)->stop();
+    for (int i = 0; i < game_audio::VOICES; ++i) player->voice(i)->stop();
   }
 
   vaq::engine::Driver driver;
   vaq::engine::AudioMixer mixer;
   vaq::engine::NullAudioDevice device;
   vaq::engine::Control* shell = nullptr;
-  sound_player* player = nullptr;
+  game_audio* player = nullptr;
   std::string page = "主页";
   Json room;
   double duel_server = 0.0;
@@ -213,17 +213,17 @@ TEST_F(SoundFixture, SettingsAndLeaderboardKeepTheMusicThatPlays) {
   EXPECT_EQ(player->music_key(), "gentle");
 }
 
-TEST(SoundPlayer, AFreshStartOnTheSettingsPagePlaysItsOwnMusic) {
+TEST(GameAudio, AFreshStartOnTheSettingsPagePlaysItsOwnMusic) {
   vaq::engine::Driver driver;
   vaq::engine::AudioMixer mixer;
-  auto& player = driver.root().add<sound_player>(&mixer, driver.clock(), sound_player::load_config());
+  auto& player = driver.root().add<game_audio>(&mixer, driver.clock(), game_audio::load_config());
   player.read_page = [] { return std::string("设置"); };
   driver.frame();
   EXPECT_EQ(player.music_key(), "calm");
 }
 
 TEST_F(SoundFixture, DuelMusicFollowsTheRoomAndItsEventsAreCued) {
-  page = sound_player::DUEL_PAGE;
+  page = game_audio::DUEL_PAGE;
   room = Json::parse(R"({"id": "r1", "status": "waiting", "history": [], "round": 1, "deadline": null})");
   driver.frame();
   EXPECT_EQ(player->music_key(), "calm");
@@ -268,7 +268,7 @@ TEST_F(SoundFixture, EveryButtonAndCardUnderTheShellClicksWithoutThePageAsking) 
   auto& card = page_view.add<vaq::engine::Control>();
   card.set_rect({{200, 10}, {100, 178}});
   vaq::engine::Signal<> card_pressed;
-  card.set_meta(sound_player::PRESSED_SIGNAL_META, &card_pressed);
+  card.set_meta(game_audio::PRESSED_SIGNAL_META, &card_pressed);
   auto& outside = driver.root().add<vaq::engine::Button>("外面");
   outside.set_rect({{400, 300}, {120, 50}});
   driver.frame();
@@ -310,7 +310,7 @@ TEST_F(SoundFixture, ACardComponentPlaysTheCardSoundWhenPressed) {
   EXPECT_EQ(effects(), std::vector<std::string>{"sfx_card@SFX"});
 }
 
-TEST(SoundPlayer, ATrackThatDoesNotLoopFollowsItselfWithAnOverlap) {
+TEST(GameAudio, ATrackThatDoesNotLoopFollowsItselfWithAnOverlap) {
   vaq::engine::Driver driver;
   vaq::engine::AudioMixer mixer;
   vaq::engine::NullAudioDevice device;
@@ -318,7 +318,7 @@ TEST(SoundPlayer, ATrackThatDoesNotLoopFollowsItselfWithAnOverlap) {
   const Json config = Json::parse(R"({
     "bgm": {"gentle": {"path": "res://assets/audio/sfx_click.ogg", "loop": false, "gain_db": -9.0}},
     "crossfade_seconds": 0.02, "sfx": {}})");
-  auto& player = driver.root().add<sound_player>(&mixer, driver.clock(), config);
+  auto& player = driver.root().add<game_audio>(&mixer, driver.clock(), config);
   driver.frame();
   const int first = player.active_music();
   auto* track = player.music_player(first);
@@ -332,7 +332,7 @@ TEST(SoundPlayer, ATrackThatDoesNotLoopFollowsItselfWithAnOverlap) {
   EXPECT_TRUE(player.music_player(player.active_music())->playing());
 }
 
-TEST(SoundPlayer, AMalformedAudioFileGivesSilenceNotAFault) {
+TEST(GameAudio, AMalformedAudioFileGivesSilenceNotAFault) {
   vaq::engine::Driver driver;
   vaq::engine::AudioMixer mixer;
   const Json config = Json::parse(R"({
@@ -340,7 +340,7 @@ TEST(SoundPlayer, AMalformedAudioFileGivesSilenceNotAFault) {
     "bgm": {"gentle": {"path": 3, "loop": "yes", "gain_db": "loud"}},
     "crossfade_seconds": "long",
     "sfx": {"click": {"path": "res://assets/audio/missing.ogg", "gain_db": null}, "card": []}})");
-  auto& player = driver.root().add<sound_player>(&mixer, driver.clock(), config);
+  auto& player = driver.root().add<game_audio>(&mixer, driver.clock(), config);
   player.read_page = [] { return std::string("主页"); };
   driver.frame(3);
   player.play("click");
@@ -349,9 +349,9 @@ TEST(SoundPlayer, AMalformedAudioFileGivesSilenceNotAFault) {
   EXPECT_FALSE(player.voice(0)->playing());
 }
 
-TEST(SoundPlayer, WithoutAudioFileOrOutputItStaysSilent) {
+TEST(GameAudio, WithoutAudioFileOrOutputItStaysSilent) {
   vaq::engine::Driver driver;
-  auto& player = driver.root().add<sound_player>(nullptr, driver.clock(), Json());
+  auto& player = driver.root().add<game_audio>(nullptr, driver.clock(), Json());
   player.read_page = [] { return std::string("主页"); };
   driver.frame();
   player.result("buy", "", true);

@@ -20,7 +20,7 @@
 
 namespace vaq::shell {
 
-class sound_player : public vaq::engine::Node {
+class game_audio : public vaq::engine::Node {
  public:
   using Json = vaq::engine::Json;
 
@@ -35,9 +35,9 @@ class sound_player : public vaq::engine::Node {
   static constexpr const char* PRESSED_SIGNAL_META = "pressed_signal";
 
   // `mixer` may be null (no sound output); `config` is the parsed audio file (null: silence).
-  sound_player(vaq::engine::AudioMixer* mixer, const vaq::engine::Clock& clock, Json config);
-  ~sound_player() override;
-  std::string_view type_name() const override { return "sound_player"; }
+  game_audio(vaq::engine::AudioMixer* mixer, const vaq::engine::Clock& clock, Json config);
+  ~game_audio() override;
+  std::string_view type_name() const override { return "game_audio"; }
 
   // Reads res://data/audio.json; an unreadable file gives an empty record (silence).
   static Json load_config();
