@@ -186,6 +186,7 @@ TEST_P(BagPage, DecomposingSeveralKindsStopsAtTheFirstRefusalAndLeavesTheRestUnt
   ASSERT_TRUE(shell().pending);
   // Meanwhile the second kind's last copy goes elsewhere; this page still shows it.
   std::string sold;
+  ASSERT_TRUE(rig->step_until([&] { return idle(); }));
   ASSERT_TRUE(rig->run_text(shell().cloud->game_action("sell", Json{{"id", "b3"}}), sold));
   ASSERT_EQ(sold, "");
   const std::int64_t before = coins();
