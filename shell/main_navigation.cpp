@@ -63,28 +63,28 @@ void main::_go_to(const std::string& requested) {
 
 // A fetch after entry through the runner; its busy refusal is returned, never reported.
 Task<void> main::run_fetch(std::string name) {
-  runner_spec spec;
-  spec.report_login = false;
+  runner_plan plan;
+  plan.report_login = false;
   runner::call request;
   if (name == "friends") {
-    spec.busy_text = "正在连接，请稍候。";
-    spec.success = "好友列表已刷新。";
-    spec.needs_sync = [this] { cloud->social_needs_sync = true; };
+    plan.busy_text = "正在连接，请稍候。";
+    plan.success = "好友列表已刷新。";
+    plan.needs_sync = [this] { cloud->social_needs_sync = true; };
     request = [](main& host) { return host.cloud->social_action("overview"); };
   } else if (name == "market") {
-    spec.success = "集市与资产已同步。";
-    spec.needs_sync = [this] { cloud->market_needs_sync = true; };
+    plan.success = "集市与资产已同步。";
+    plan.needs_sync = [this] { cloud->market_needs_sync = true; };
     request = [](main& host) { return host.cloud->market_action("browse", Json::object(), host.market_page); };
   } else if (name == "echo") {
-    spec.success = "回响名已同步。";
-    spec.needs_sync = [this] { cloud->echo_needs_sync = true; };
+    plan.success = "回响名已同步。";
+    plan.needs_sync = [this] { cloud->echo_needs_sync = true; };
     request = [](main& host) { return host.cloud->echo_action("overview"); };
   } else {
-    spec.success = "拍卖与资产已同步。";
-    spec.needs_sync = [this] { cloud->auction_needs_sync = true; };
+    plan.success = "拍卖与资产已同步。";
+    plan.needs_sync = [this] { cloud->auction_needs_sync = true; };
     request = [](main& host) { return host.cloud->auction_action("browse", Json::object(), host.auction_page); };
   }
-  (void)co_await runner::run(*this, std::move(spec), std::move(request));
+  (void)co_await runner::run(*this, std::move(plan), std::move(request));
 }
 
 Task<void> main::_force_return_home(bool resign, std::string target) {

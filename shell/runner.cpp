@@ -4,15 +4,15 @@
 
 namespace vaq::shell {
 
-vaq::engine::Task<std::string> runner::run(main& host, runner_spec spec, call request) {
-  if (!spec.lock_text.empty() && !host._trade_unlocked()) {
-    host._result(spec.lock_text, "");
-    co_return spec.lock_text;
+vaq::engine::Task<std::string> runner::run(main& host, runner_plan plan, call request) {
+  if (!plan.lock_text.empty() && !host._trade_unlocked()) {
+    host._result(plan.lock_text, "");
+    co_return plan.lock_text;
   }
-  if (host.cloud_busy) co_return spec.busy_text;
+  if (host.cloud_busy) co_return plan.busy_text;
   if (!host.server_mode()) {
-    if (spec.report_login) host._result(spec.login_text, "");
-    co_return spec.login_text;
+    if (plan.report_login) host._result(plan.login_text, "");
+    co_return plan.login_text;
   }
   host.cloud_busy = true;
   host._render();
@@ -22,14 +22,14 @@ vaq::engine::Task<std::string> runner::run(main& host, runner_spec spec, call re
     host.cloud_busy = false;
     co_return error;
   }
-  if (error.empty() && spec.carries_record) {
+  if (error.empty() && plan.carries_record) {
     error = host.apply_cloud_record();
-    if (!error.empty() && spec.needs_sync) spec.needs_sync();
+    if (!error.empty() && plan.needs_sync) plan.needs_sync();
   }
-  if (error.empty() && spec.on_success) spec.on_success();
+  if (error.empty() && plan.on_success) plan.on_success();
   host.cloud_busy = false;
-  host._result(error, spec.success);
-  if (spec.trade_sound && host.sound) host.sound->result("trade", error, false);
+  host._result(error, plan.success);
+  if (plan.trade_sound && host.sound) host.sound->result("trade", error, false);
   co_return error;
 }
 

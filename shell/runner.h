@@ -14,7 +14,7 @@ namespace vaq::shell {
 
 class main;
 
-struct runner_spec {
+struct runner_plan {
   // Empty: the action is not a trading action.
   std::string lock_text;
   std::string busy_text = "正在结算，请稍候。";
@@ -32,7 +32,7 @@ struct runner_spec {
 class runner {
  public:
   using call = std::function<vaq::engine::Task<std::string>(main&)>;
-  static vaq::engine::Task<std::string> run(main& host, runner_spec spec, call request);
+  static vaq::engine::Task<std::string> run(main& host, runner_plan plan, call request);
 };
 
 }  // namespace vaq::shell

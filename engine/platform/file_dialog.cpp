@@ -50,9 +50,9 @@ std::vector<std::string> FileDialog::arguments(const FileDialogOptions& o) {
   std::vector<std::string> args{"--file-selection"};
   if (!o.title.empty()) args.push_back("--title=" + o.title);
   for (const auto& f : o.filters) {
-    std::string spec = f.name + " |";
-    for (const auto& p : f.patterns) spec += " " + p;
-    args.push_back("--file-filter=" + spec);
+    std::string filter = f.name + " |";
+    for (const auto& p : f.patterns) filter += " " + p;
+    args.push_back("--file-filter=" + filter);
   }
   if (!o.start_folder.empty()) {
     std::string folder = o.start_folder;

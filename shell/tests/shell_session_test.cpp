@@ -308,32 +308,32 @@ namespace vaq::shell {
 namespace {
 
 TEST_F(ShellSessionTest, TheRunnerGuardsReportsAndDropsAnotherAccountsReply) {
-  runner_spec spec;
-  spec.success = "已同步。";
+  runner_plan plan;
+  plan.success = "已同步。";
   int calls = 0;
   const auto request = [&calls](main&) -> Task<std::string> {
     ++calls;
     co_return std::string();
   };
   std::string out;
-  rig->run_text(runner::run(shell(), spec, request), out);
+  rig->run_text(runner::run(shell(), plan, request), out);
   EXPECT_EQ(out, "请先登录云端账号。");
   EXPECT_EQ(shell().status(), "请先登录云端账号。");
 
   sign_in();
   shell().cloud_busy = true;
   shell().set_status("之前的结果");
-  rig->run_text(runner::run(shell(), spec, request), out);
+  rig->run_text(runner::run(shell(), plan, request), out);
   EXPECT_EQ(out, main::BUSY_TEXT);
   EXPECT_EQ(shell().status(), "之前的结果") << "the busy refusal is returned, not reported";
   shell().cloud_busy = false;
 
-  spec.lock_text = "需要 7 级。";
-  rig->run_text(runner::run(shell(), spec, request), out);
+  plan.lock_text = "需要 7 级。";
+  rig->run_text(runner::run(shell(), plan, request), out);
   EXPECT_EQ(out, "需要 7 级。") << "a new player's trading is locked";
-  spec.lock_text.clear();
+  plan.lock_text.clear();
 
-  rig->run_text(runner::run(shell(), spec, request), out);
+  rig->run_text(runner::run(shell(), plan, request), out);
   EXPECT_EQ(out, "");
   EXPECT_EQ(shell().status(), "已同步。");
   EXPECT_FALSE(shell().cloud_busy);
@@ -345,7 +345,7 @@ TEST_F(ShellSessionTest, TheRunnerGuardsReportsAndDropsAnotherAccountsReply) {
     co_return std::string("迟到的错误");
   };
   shell().set_status("");
-  rig->run_text(runner::run(shell(), spec, switching), out);
+  rig->run_text(runner::run(shell(), plan, switching), out);
   EXPECT_EQ(shell().status(), "");
   EXPECT_FALSE(shell().cloud_busy);
 }
