@@ -25,3 +25,34 @@ function(vaq_library target)
     VAQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VAQ_RESOURCE_DIR="${VAQ_RESOURCE_DIR}")
 endfunction()
+
+# The sources a test program needs to drive the real shell against the real backend service.
+set(VAQ_SHELL_RIG_SOURCES
+  ${PROJECT_SOURCE_DIR}/shell/tests/support/shell_rig.cpp
+  ${PROJECT_SOURCE_DIR}/services/tests/support/backend_process.cpp
+  ${PROJECT_SOURCE_DIR}/services/tests/support/art_release.cpp)
+
+# vaq_tests_use_backend(TARGET): the test program starts the real backend service (a subprocess on
+# loopback) and reads the packaged resources. Both come from folders added later, so the wiring
+# runs at the end of the top-level file.
+function(vaq_tests_use_backend target)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _vaq_wire_backend [[${target}]])")
+endfunction()
+
+function(_vaq_wire_backend target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  if(TARGET vaq-server)
+    add_dependencies(${target} vaq-server)
+    target_compile_definitions(${target} PRIVATE VAQ_SERVER_EXE="$<TARGET_FILE:vaq-server>")
+  endif()
+  if(TARGET vaq_server_testing)
+    target_link_libraries(${target} PRIVATE vaq_server_testing)
+    target_compile_definitions(${target} PRIVATE VAQ_FIXTURE_RELEASE=1)
+  endif()
+  if(TARGET vaq_resources)
+    add_dependencies(${target} vaq_resources)
+  endif()
+endfunction()
