@@ -7,6 +7,7 @@
 #include "shell/device_settings.h"
 #include "ui/kit/shell_host.h"
 #include "shell/main.h"
+#include "shell/page_builder.h"
 #include "ui/kit/account_controls.h"
 
 namespace vaq::shell {
@@ -314,12 +315,7 @@ namespace vaq::shell {
 page_entry cloud_view_entry() {
   page_entry entry;
   entry.field = "login_view";
-  entry.portrait = [](main& shell) -> Control* {
-    auto& view = shell.add<cloud_view>();
-    if (shell.tree()) view.set_rect({{0, 0}, shell.tree()->window_size()});
-    view.build(shell);
-    return &view;
-  };
+  entry.portrait = build_page<cloud_view>;
   return entry;
 }
 

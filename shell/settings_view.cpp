@@ -17,6 +17,7 @@
 #include "services/card_art_cache.h"
 #include "shell/device_settings.h"
 #include "shell/main.h"
+#include "shell/page_builder.h"
 #include "shell/selection_memory.h"
 #include "ui/kit/account_controls.h"
 #include "ui/kit/shell_host.h"
@@ -592,12 +593,7 @@ namespace vaq::shell {
 page_entry settings_view_entry() {
   page_entry entry;
   entry.field = "settings_view";
-  entry.portrait = [](main& shell) -> Control* {
-    auto& view = shell.add<settings_view>();
-    if (shell.tree()) view.set_rect({{0, 0}, shell.tree()->window_size()});
-    view.build(shell);
-    return &view;
-  };
+  entry.portrait = build_page<settings_view>;
   return entry;
 }
 

@@ -1,20 +1,15 @@
 #include "features/collection/shop_entry.h"
 
-#include "engine/core/scene_tree.h"
 #include "features/collection/shop_view.h"
 #include "shell/main.h"
+#include "shell/page_builder.h"
 
 namespace vaq::features {
 
 vaq::shell::page_entry shop_view_entry() {
   vaq::shell::page_entry entry;
   entry.field = "shop_view";
-  entry.portrait = [](vaq::shell::main& shell) -> vaq::engine::Control* {
-    auto& view = shell.add<shop_view>();
-    if (shell.tree()) view.set_rect({{0, 0}, shell.tree()->window_size()});
-    view.build(shell);
-    return &view;
-  };
+  entry.portrait = vaq::shell::build_page<shop_view>;
   // The one class lays itself out for either family.
   entry.wide = entry.portrait;
   return entry;
