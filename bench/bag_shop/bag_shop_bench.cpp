@@ -4,71 +4,24 @@
 // sorted at each refresh).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
-#include "engine/io/paths.h"
-#include "engine/net/http_client.h"
-#include "engine/testing/driver.h"
+#include "bench/support/offline_shell.h"
 #include "features/collection/bag_entry.h"
 #include "features/collection/bag_view.h"
 #include "features/collection/shop_entry.h"
-#include "model/disk_store.h"
-#include "model/os_seed_source.h"
-#include "services/client_updates.h"
-#include "services/login_diagnostics.h"
 #include "shell/main.h"
 
 namespace {
 
 using namespace vaq::engine;
 
-struct page_rig {
-  explicit page_rig(Vec2 window) : driver(window) {
-    folder = std::filesystem::temp_directory_path() / ("vaq-bag-shop-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    Paths::set_data_dir(folder.string());
-    diagnostics = std::make_unique<vaq::services::login_diagnostics>((folder / "log.json").string(), driver.clock());
-    model_clock = std::make_unique<vaq::shell::engine_model_clock>(driver.clock());
-    vaq::shell::shell_deps deps;
-    deps.clock = &driver.clock();
-    deps.model_clock = model_clock.get();
-    deps.http = &http;
-    deps.updates = &updates;
-    deps.diagnostics = diagnostics.get();
-    deps.files = &files;
-    deps.seeds = &seeds;
-    deps.data_dir = folder.string();
-    const char* root = std::getenv("VAQ_RESOURCE_DIR");
-    deps.resource_root = root ? root : VAQ_RESOURCE_DIR;
-    // An unreachable backend: the content step fails at once and the packaged data stays.
-    deps.connection = vaq::services::connection_settings{"http://127.0.0.1:9", "bench"};
-    auto made = std::make_unique<vaq::shell::main>(std::move(deps));
-    shell = made.get();
+struct page_rig : vaq::bench::offline_shell {
+  explicit page_rig(Vec2 window) : offline_shell(window, "bag-shop") {
     shell->pages.add("随身记忆", vaq::features::bag_view_entry());
     shell->pages.add("定型屋", vaq::features::shop_view_entry());
-    driver.root().add_child(std::move(made));
-    for (int i = 0; i < 200 && updates.syncing_content; ++i) driver.frame();
-    driver.frame(3);
+    start();
   }
-  ~page_rig() {
-    driver.root().clear_children();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-
-  std::filesystem::path folder;
-  Driver driver;
-  HttpClient http;
-  vaq::services::client_updates updates;
-  std::unique_ptr<vaq::services::login_diagnostics> diagnostics;
-  std::unique_ptr<vaq::shell::engine_model_clock> model_clock;
-  vaq::model::DiskStore files;
-  vaq::model::OsSeedSource seeds;
-  vaq::shell::main* shell = nullptr;
 };
 
 void hold_every_card(vaq::shell::main& shell) {

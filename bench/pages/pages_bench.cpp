@@ -4,19 +4,9 @@
 // out and painted) in a landscape and a portrait window, with the packaged trial model.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
-#include "engine/io/paths.h"
-#include "engine/net/http_client.h"
-#include "engine/testing/driver.h"
-#include "model/disk_store.h"
-#include "model/os_seed_source.h"
-#include "services/client_updates.h"
-#include "services/login_diagnostics.h"
+#include "bench/support/offline_shell.h"
 #include "shell/cloud_view.h"
 #include "shell/main.h"
 #include "ui/kit/home_view.h"
@@ -25,52 +15,16 @@ namespace {
 
 using namespace vaq::engine;
 
-// A shell in a headless window whose backend is unreachable: the content step fails at once,
-// and the pages are drawn from the packaged data.
-struct page_rig {
-  explicit page_rig(Vec2 window) : driver(window) {
-    folder = std::filesystem::temp_directory_path() / ("vaq-pages-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    Paths::set_data_dir(folder.string());
-    diagnostics = std::make_unique<vaq::services::login_diagnostics>((folder / "log.json").string(), driver.clock());
-    model_clock = std::make_unique<vaq::shell::engine_model_clock>(driver.clock());
-  }
-  ~page_rig() {
-    driver.root().clear_children();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
+struct page_rig : vaq::bench::offline_shell {
+  explicit page_rig(Vec2 window) : offline_shell(window, "pages") {}
 
-  // Makes the shell and hands it to the window; its start-up runs with the next frame.
+  // Hands the shell to the window; its start-up runs with the next frame.
   vaq::shell::main& start_shell() {
-    vaq::shell::shell_deps deps;
-    deps.clock = &driver.clock();
-    deps.model_clock = model_clock.get();
-    deps.http = &http;
-    deps.updates = &updates;
-    deps.diagnostics = diagnostics.get();
-    deps.files = &files;
-    deps.seeds = &seeds;
-    deps.data_dir = folder.string();
-    const char* root = std::getenv("VAQ_RESOURCE_DIR");
-    deps.resource_root = root ? root : VAQ_RESOURCE_DIR;
-    deps.connection = vaq::services::connection_settings{"http://127.0.0.1:9", "bench"};
-    auto made = std::make_unique<vaq::shell::main>(std::move(deps));
-    vaq::shell::main& shell = *made;
-    shell.pages.add(vaq::shell::main::LOGIN, vaq::shell::cloud_view_entry());
-    shell.pages.add(vaq::shell::main::HOME, vaq::ui::home_view_entry());
-    driver.root().add_child(std::move(made));
-    return shell;
+    shell->pages.add(vaq::shell::main::LOGIN, vaq::shell::cloud_view_entry());
+    shell->pages.add(vaq::shell::main::HOME, vaq::ui::home_view_entry());
+    start(false);
+    return *shell;
   }
-
-  std::filesystem::path folder;
-  Driver driver;
-  HttpClient http;
-  vaq::services::client_updates updates;
-  std::unique_ptr<vaq::services::login_diagnostics> diagnostics;
-  std::unique_ptr<vaq::shell::engine_model_clock> model_clock;
-  vaq::model::DiskStore files;
-  vaq::model::OsSeedSource seeds;
 };
 
 void BM_StartUpToTheFirstDrawnSignInFrame(benchmark::State& state) {

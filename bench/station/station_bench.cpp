@@ -4,68 +4,21 @@
 // player; only navigation does).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
-#include "engine/io/paths.h"
-#include "engine/net/http_client.h"
-#include "engine/testing/driver.h"
+#include "bench/support/offline_shell.h"
 #include "features/station_workshop/station_view_entry.h"
-#include "model/disk_store.h"
-#include "model/os_seed_source.h"
-#include "services/client_updates.h"
-#include "services/login_diagnostics.h"
 #include "shell/main.h"
 
 namespace {
 
 using namespace vaq::engine;
 
-struct station_rig {
-  explicit station_rig(Vec2 window) : driver(window) {
-    folder = std::filesystem::temp_directory_path() / ("vaq-station-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    Paths::set_data_dir(folder.string());
-    diagnostics = std::make_unique<vaq::services::login_diagnostics>((folder / "log.json").string(), driver.clock());
-    model_clock = std::make_unique<vaq::shell::engine_model_clock>(driver.clock());
-    vaq::shell::shell_deps deps;
-    deps.clock = &driver.clock();
-    deps.model_clock = model_clock.get();
-    deps.http = &http;
-    deps.updates = &updates;
-    deps.diagnostics = diagnostics.get();
-    deps.files = &files;
-    deps.seeds = &seeds;
-    deps.data_dir = folder.string();
-    const char* root = std::getenv("VAQ_RESOURCE_DIR");
-    deps.resource_root = root ? root : VAQ_RESOURCE_DIR;
-    // An unreachable backend: the content step fails at once and the packaged data stays.
-    deps.connection = vaq::services::connection_settings{"http://127.0.0.1:9", "bench"};
-    auto made = std::make_unique<vaq::shell::main>(std::move(deps));
-    shell = made.get();
+struct station_rig : vaq::bench::offline_shell {
+  explicit station_rig(Vec2 window) : offline_shell(window, "station") {
     shell->pages.add("神秘车站", vaq::features::station_view_entry());
-    driver.root().add_child(std::move(made));
-    for (int i = 0; i < 200 && updates.syncing_content; ++i) driver.frame();
-    driver.frame(3);
+    start();
   }
-  ~station_rig() {
-    driver.root().clear_children();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-
-  std::filesystem::path folder;
-  Driver driver;
-  HttpClient http;
-  vaq::services::client_updates updates;
-  std::unique_ptr<vaq::services::login_diagnostics> diagnostics;
-  std::unique_ptr<vaq::shell::engine_model_clock> model_clock;
-  vaq::model::DiskStore files;
-  vaq::model::OsSeedSource seeds;
-  vaq::shell::main* shell = nullptr;
 };
 
 const char* const TABS[] = {"候车大厅", "卡池一览", "结果"};

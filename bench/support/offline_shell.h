@@ -1,0 +1,76 @@
+#pragma once
+// A shell in a headless window whose backend is unreachable: the content step fails at once and
+// the pages are drawn from the packaged data. Register pages on `shell->pages` before start().
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/io/paths.h"
+#include "engine/net/http_client.h"
+#include "engine/testing/driver.h"
+#include "model/disk_store.h"
+#include "model/os_seed_source.h"
+#include "services/client_updates.h"
+#include "services/login_diagnostics.h"
+#include "shell/main.h"
+
+namespace vaq::bench {
+
+class offline_shell {
+ public:
+  offline_shell(vaq::engine::Vec2 window, const std::string& name) : driver(window) {
+    folder = std::filesystem::temp_directory_path() / ("vaq-" + name + "-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    vaq::engine::Paths::set_data_dir(folder.string());
+    diagnostics = std::make_unique<vaq::services::login_diagnostics>((folder / "log.json").string(), driver.clock());
+    model_clock = std::make_unique<vaq::shell::engine_model_clock>(driver.clock());
+    vaq::shell::shell_deps deps;
+    deps.clock = &driver.clock();
+    deps.model_clock = model_clock.get();
+    deps.http = &http;
+    deps.updates = &updates;
+    deps.diagnostics = diagnostics.get();
+    deps.files = &files;
+    deps.seeds = &seeds;
+    deps.data_dir = folder.string();
+    const char* root = std::getenv("VAQ_RESOURCE_DIR");
+    deps.resource_root = root ? root : VAQ_RESOURCE_DIR;
+    // Nothing listens here.
+    deps.connection = vaq::services::connection_settings{"http://127.0.0.1:9", "bench"};
+    m_owned = std::make_unique<vaq::shell::main>(std::move(deps));
+    shell = m_owned.get();
+  }
+  ~offline_shell() {
+    driver.root().clear_children();
+    m_owned.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+
+  // Hands the shell to the window, where its start-up runs with the next frame; with `wait`, runs
+  // frames until the content step has ended.
+  void start(bool wait = true) {
+    driver.root().add_child(std::move(m_owned));
+    if (!wait) return;
+    for (int i = 0; i < 200 && updates.syncing_content; ++i) driver.frame();
+    driver.frame(3);
+  }
+
+  std::filesystem::path folder;
+  vaq::engine::Driver driver;
+  vaq::engine::HttpClient http;
+  vaq::services::client_updates updates;
+  std::unique_ptr<vaq::services::login_diagnostics> diagnostics;
+  std::unique_ptr<vaq::shell::engine_model_clock> model_clock;
+  vaq::model::DiskStore files;
+  vaq::model::OsSeedSource seeds;
+  vaq::shell::main* shell = nullptr;
+
+ private:
+  std::unique_ptr<vaq::shell::main> m_owned;
+};
+
+}  // namespace vaq::bench
