@@ -407,20 +407,6 @@ std::string settings_view::masked_email(const std::string& address) {
 
 VBoxContainer& settings_view::modal(const std::string& title) {
   if (!wide_layout) return portrait_sheet(title, true);
-  close_modal();
-  const Rect2 safe = _home_safe_rect();
-  const float scale = safe.size.y / 900.0f;
-  auto& holder = add<Control>();
-  holder.set_name("SettingsModal");
-  holder.set_mouse_filter(MouseFilter::Ignore);
-  holder.set_rect({{0, 0}, size()});
-  shade(holder, {{0, 0}, size()}, 0.18f);
-  auto& layer = holder.add<Control>();
-  layer.set_name("SheetContent");
-  layer.set_mouse_filter(MouseFilter::Ignore);
-  layer.set_position(safe.position);
-  layer.set_scale({scale, scale});
-  layer.set_size({logical_width, 900});
   const float w = std::min(1200.0f, logical_width - 80.0f);
   const float x = (logical_width - w) * 0.5f;
   sheet_layout layout;
@@ -431,9 +417,7 @@ VBoxContainer& settings_view::modal(const std::string& title) {
   layout.close_font = 36;
   layout.scroll = {x + 40, 185, w - 80, 650};
   layout.gap = 30;
-  auto& body = open_sheet(layer, layout, title, true, false);
-  overlay = &holder;
-  return body;
+  return open_safe_sheet("SettingsModal", _home_safe_rect(), layout, title);
 }
 
 Label& settings_view::flow_label(Node& parent, const std::string& value, float font) {

@@ -89,22 +89,8 @@ float landscape_paper::modal_content_width() const {
 
 VBoxContainer& landscape_paper::modal(const std::string& title) {
   if (narrow) return portrait_sheet(title, true);
-  const float scale = layout_safe.size.y / 900.0f;
   const float w = std::min(1280.0f, logical_width - 100.0f);
   const float x = (logical_width - w) * 0.5f;
-  // The shade covers the whole view in window pixels; the sheet's parts sit on the safe canvas.
-  close_modal();
-  auto& holder = add<Control>();
-  holder.set_name("PaperModal");
-  holder.set_mouse_filter(MouseFilter::Ignore);
-  holder.set_rect({{0, 0}, size()});
-  shade(holder, {{0, 0}, size()}, 0.18f);
-  auto& layer = holder.add<Control>();
-  layer.set_name("SheetContent");
-  layer.set_mouse_filter(MouseFilter::Ignore);
-  layer.set_position(layout_safe.position);
-  layer.set_scale({scale, scale});
-  layer.set_size({logical_width, 900});
   sheet_layout layout;
   layout.panel = {x, 30, w, 840};
   layout.title = {x + 30, 45, w - 260, 115};
@@ -113,9 +99,7 @@ VBoxContainer& landscape_paper::modal(const std::string& title) {
   layout.close_font = 34;
   layout.scroll = {x + 30, 185, w - 60, 650};
   layout.gap = 24;
-  auto& body = open_sheet(layer, layout, title, true, false);
-  overlay = &holder;
-  return body;
+  return open_safe_sheet("PaperModal", layout_safe, layout, title);
 }
 
 Button& landscape_paper::flow_button(Node& parent, const std::string& title, kit_action callback) {

@@ -68,21 +68,8 @@ float social_mobile_paper::modal_content_width() const {
 
 VBoxContainer& social_mobile_paper::modal(const std::string& title) {
   if (!mobile_landscape) return social_paper::modal(title);
-  const float scale = layout_safe.size.y / 900.0f;
   const float w = std::min(1280.0f, logical_width - 80.0f);
   const float x = (logical_width - w) * 0.5f;
-  close_modal();
-  auto& holder = add<Control>();
-  holder.set_name("PaperModal");
-  holder.set_mouse_filter(MouseFilter::Ignore);
-  holder.set_rect({{0, 0}, size()});
-  shade(holder, {{0, 0}, size()}, 0.18f);
-  auto& layer = holder.add<Control>();
-  layer.set_name("SheetContent");
-  layer.set_mouse_filter(MouseFilter::Ignore);
-  layer.set_position(layout_safe.position);
-  layer.set_scale({scale, scale});
-  layer.set_size({logical_width, 900});
   sheet_layout layout;
   layout.panel = {x, 30, w, 840};
   layout.title = {x + 32, 48, w - 270, 70};
@@ -90,9 +77,7 @@ VBoxContainer& social_mobile_paper::modal(const std::string& title) {
   layout.close = {x + w - 190, 50, 155, 65};
   layout.scroll = {x + 32, 150, w - 64, 680};
   layout.gap = 24;
-  auto& body = open_sheet(layer, layout, title, true, false);
-  overlay = &holder;
-  return body;
+  return open_safe_sheet("PaperModal", layout_safe, layout, title);
 }
 
 void social_mobile_paper::confirm_operation(const std::string& message, std::function<void()> action) {

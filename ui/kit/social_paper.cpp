@@ -118,6 +118,26 @@ Control& social_paper::sheet_layer(const std::string& name, Vec2 origin, float s
   return layer;
 }
 
+VBoxContainer& social_paper::open_safe_sheet(const std::string& holder_name, const Rect2& safe,
+                                             const sheet_layout& layout, const std::string& title) {
+  close_modal();
+  const float scale = safe.size.y / 900.0f;
+  auto& holder = add<Control>();
+  holder.set_name(holder_name);
+  holder.set_mouse_filter(MouseFilter::Ignore);
+  holder.set_rect({{0, 0}, size()});
+  shade(holder, {{0, 0}, size()}, 0.18f);
+  auto& layer = holder.add<Control>();
+  layer.set_name("SheetContent");
+  layer.set_mouse_filter(MouseFilter::Ignore);
+  layer.set_position(safe.position);
+  layer.set_scale({scale, scale});
+  layer.set_size({logical_width, 900});
+  auto& body = open_sheet(layer, layout, title, true, false);
+  overlay = &holder;
+  return body;
+}
+
 VBoxContainer& social_paper::open_sheet(Control& layer, const sheet_layout& layout, const std::string& title,
                                         bool touch, bool fade_in) {
   overlay = &layer;

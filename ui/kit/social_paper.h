@@ -46,6 +46,10 @@ class social_paper : public album_view {
   vaq::engine::VBoxContainer& open_sheet(vaq::engine::Control& layer, const sheet_layout& layout,
                                          const std::string& title, bool touch, bool fade_in);
   vaq::engine::VBoxContainer& portrait_sheet(const std::string& title, bool touch);
+  // A wide window's sheet: the shade covers the whole view in window pixels, the sheet's parts sit
+  // on a layer over the safe rectangle, scaled to its height of 900 units.
+  vaq::engine::VBoxContainer& open_safe_sheet(const std::string& holder_name, const vaq::engine::Rect2& safe,
+                                              const sheet_layout& layout, const std::string& title);
   // Whether portrait sheets of this frame get touch scrolling.
   virtual bool portrait_sheet_touch() const { return false; }
   // The host's re-render, run at the end of the frame.
