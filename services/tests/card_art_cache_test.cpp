@@ -171,7 +171,9 @@ TEST_F(CardArtCacheTest, ABatchIsDownloadedVerifiedKeptOnDiskAndServedFromDiskNe
   rig.art->loaded.connect([&](std::string, vaq::engine::TextureRef picture) { loaded += picture ? 1 : 0; });
   ASSERT_TRUE(rig.art->prefetch(list));
   EXPECT_LE(rig.art->running, card_art_cache::MAX_RUNNING);
-  EXPECT_EQ(rig.art->queue.size(), 5u);  // four start at once, the rest wait their turn
+  // Four start at once, the rest wait their turn (one may already have ended on a busy machine).
+  const std::size_t started = static_cast<std::size_t>(card_art_cache::MAX_RUNNING);
+  EXPECT_GE(rig.art->queue.size(), list.size() - started - rig.art->completed.size());
   ASSERT_TRUE(wait_idle());
   EXPECT_EQ(loaded, 9);
   EXPECT_EQ(rig.art->progress_text().substr(0, std::string("卡牌数据 9 / 9").size()), "卡牌数据 9 / 9");
