@@ -101,6 +101,7 @@ Control& album_view::missing_slot(Node& parent, const Rect2& rect) {
 
 void album_view::album_begin(vaq::shell::main& shell) {
   m_album = &shell;
+  call_deferred([this] { take_open_patterns(); });
   const std::string owner =
       shell.server_mode() ? "cloud:" + (shell.cloud ? shell.cloud->user_id : std::string()) : shell.game->save_path;
   const Json& memo = shell.memos["album_owner"];
@@ -257,14 +258,20 @@ void album_view::shelf_search(Node& parent, const Rect2& rect) {
 void album_view::frame_step(double seconds) {
   home_view::frame_step(seconds);
   if (!m_album) return;
-  // The shell asks for the pattern choice through this mark (after a failed filing too).
-  if (const auto* set_id = meta_as<std::string>("open_patterns")) {
-    const std::string id = *set_id;
-    remove_meta("open_patterns");
-    open_patterns(id);
-  }
+  take_open_patterns();
   const bool open = overlay.get() != nullptr;
   if (!has_meta("overlay_open") || *meta_as<bool>("overlay_open") != open) set_meta("overlay_open", open);
+}
+
+void album_view::take_open_patterns() {
+  // The shell asks for the pattern choice through this mark (after a failed filing too), right
+  // after it built the page; the sheet then holds back the shell's owed re-renders at once.
+  const auto* set_id = meta_as<std::string>("open_patterns");
+  if (!set_id) return;
+  const std::string id = *set_id;
+  remove_meta("open_patterns");
+  open_patterns(id);
+  set_meta("overlay_open", overlay.get() != nullptr);
 }
 
 // ------------------------------------------------------------------------------------ build

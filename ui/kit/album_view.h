@@ -96,6 +96,8 @@ class album_view : public home_view {
   void sources(const std::string& id);
   bool has_crafting_source(const std::string& id) const;
   void open_patterns(const std::string& set_id);
+  // Opens the pattern choice the shell asked for with the mark "open_patterns" (a set id).
+  void take_open_patterns();
 
   // The books of the shelves in order, after the filter and the query.
   std::vector<shelf_book> shelf_books() const;

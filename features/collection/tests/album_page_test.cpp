@@ -150,6 +150,13 @@ TEST_P(AlbumPageTest, TheCollectAreaCountsReadyCardsAndRefusesToFileAnIncomplete
   EXPECT_NE(named("Prepared_c3"), nullptr);
   EXPECT_NE(named("Missing_c1"), nullptr);
   EXPECT_EQ(text("CollectTimes"), "尚未收录此版本");
+  // A ready card opens the card view (the detail overlay on the landscape page, through its tap target).
+  Control* ready = named("Prepared_c3");
+  Control* target = wide() ? dynamic_cast<Control*>(ready->find_child("CardTapTarget")) : ready;
+  ASSERT_NE(target, nullptr);
+  ASSERT_TRUE(driver().press(*target));
+  rig->step();
+  EXPECT_NE(named(wide() ? "AlbumCardDetail" : "AlbumCardView"), nullptr);
 
   // The shell's handler asked anyway reaches the backend, which refuses; nothing is spent.
   const std::int64_t before = coins();
@@ -281,10 +288,11 @@ TEST_P(AlbumPageTest, TheFoilVersionAsksForPatternsOnlyWhereSeveralAreHeld) {
   ASSERT_TRUE(driver().press(*confirm));
   EXPECT_TRUE(pressed_on->submitted);
   EXPECT_TRUE(confirm->is_disabled()) << "a second press does nothing";
-  settle();
-  EXPECT_NE(shell().status(), "镭射回响已独立收录。");
+  // (Looked at as soon as the refusal is shown: the re-read of the record that follows an error
+  // would take back the foils this test gave the model.)
+  ASSERT_TRUE(rig->step_until([&] { return shell().status() == "所选镭射花纹库存不足或不匹配。"; })) << shell().status();
   EXPECT_EQ(shell().album_options["pattern_selection"]["c1"], "foil:stardust:c1");
-  rig->step(2);
+  rig->step();
   ASSERT_NE(album().overlay.get(), nullptr) << "the rebuilt page reopens the pattern choice";
   auto* again = dynamic_cast<OptionButton*>(named("Pattern_c1"));
   ASSERT_NE(again, nullptr);
