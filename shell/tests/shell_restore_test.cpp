@@ -37,7 +37,9 @@ TEST_F(ShellRestoreTest, ARequiredUpdateStopsStartUpWithItsNotice) {
   rig.updates.message = "需要 19 号版本。";
   rig.updates.manifest = {{"client_build", 99}};
   ASSERT_TRUE(rig.wait_for_gate());
-  rig.step(2);
+  // The release check after the gate is a real loopback request: its reply takes as many frames
+  // as the machine needs.
+  rig.step_until([&] { return !notice_title(rig.shell()).empty(); });
   EXPECT_EQ(notice_title(rig.shell()), "需要更新");
   EXPECT_EQ(rig.shell().status(), "请更新客户端后继续游戏。可在设置 → 关于中检查更新。");
   EXPECT_EQ(rig.shell().login_restore_attempt, 0u) << "no restore after a required update";
