@@ -164,10 +164,18 @@ TEST_F(ShellSessionTest, TheCardEconomyReportsItsResultTexts) {
 
 TEST_F(ShellSessionTest, ASecondActionWhileOneRunsIsRefused) {
   sign_in();
+  // A loopback reply can be in before the first action's own wait looks at it, and the action
+  // then ends before the second begins; a backend that never answers keeps the first running.
+  vaq::services::testing::scripted_server stall;
+  stall.always(vaq::services::testing::scripted_server::reply::stalled());
+  shell().cloud->project_url = stall.url();
   auto first = shell().start(shell()._perform("claim"));
+  ASSERT_FALSE(first.done());
   std::string second;
   rig->run_text(shell()._perform("claim"), second);
   EXPECT_EQ(second, main::BUSY_TEXT);
+  EXPECT_FALSE(first.done());
+  rig->jump(shell().cloud->limit.exchange_seconds + shell().cloud->limit.wait_margin_seconds + 1.0);
   ASSERT_TRUE(rig->step_until([&] { return first.done(); }));
 }
 
