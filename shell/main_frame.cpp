@@ -134,6 +134,9 @@ bool main::_auto_sync_interacting() const {
                             "bag_view", "workshop_view"})
     if (view_has_overlay(field)) return true;
   if (auto* w = view("workshop_view"); w && meta_on(*w, "picker_open")) return true;
+  // The pattern choice asked for opens at the end of this frame; a re-read landing first would
+  // rebuild the page without it.
+  if (auto* a = view("album_view"); a && a->has_meta("open_patterns")) return true;
   if ((dialog && dialog->visible()) || (name_dialog && name_dialog->visible()) || profile_editing) return true;
   if (tree() && tree()->gui()) {
     auto* focus = tree()->gui()->focus_owner();
