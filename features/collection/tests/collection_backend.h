@@ -3,7 +3,15 @@
 // "s1" has seven priced cards (two shop pages) and a second set "s2" exists, with names that
 // differ only in a trailing number; mints and trips never come out foil (unless asked), so pictures and counts
 // stay the same from run to run. A new player starts with 200 memory fragments.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 #include "model/foil_patterns.h"
 #include "services/tests/support/art_release.h"
@@ -71,5 +79,67 @@ inline backend_process* collection_backend(bool foil_mints = false) {
   static backend_process* foil = make(1000000);
   return foil;
 }
+
+// The backend process stopped for the scope's life: a request sent meanwhile stays in flight
+// until it resumes, whatever the load (a loopback reply can otherwise end a request before the
+// frame that would show it running).
+class paused_backend {
+ public:
+  explicit paused_backend(const backend_process& backend) : pid_(find(backend)) {
+    if (pid_ > 0 && ::kill(pid_, SIGSTOP) != 0) pid_ = -1;
+    // The signal is only sent here; a thread still running on another core could still answer.
+    while (pid_ > 0 && !stopped(pid_)) std::this_thread::yield();
+  }
+  ~paused_backend() { resume(); }
+  paused_backend(const paused_backend&) = delete;
+  paused_backend& operator=(const paused_backend&) = delete;
+  bool paused() const { return pid_ > 0; }
+  void resume() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+    pid_ = -1;
+  }
+
+ private:
+  static char state_of(const std::filesystem::path& stat_file) {
+    std::ifstream stat(stat_file);
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
+  }
+  static bool stopped(pid_t pid) {
+    std::error_code ec;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+      const char state = state_of(task.path() / "stat");
+      if (state != 'T' && state != 't') return false;
+    }
+    return true;  // (no task list: nothing left to answer)
+  }
+  // Our own child serving the backend's port.
+  static pid_t find(const backend_process& backend) {
+    const std::string url = backend.url();
+    const std::string listen = std::string("--listen") + '\0' + url.substr(url.find("127.0.0.1:")) + '\0';
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
+      const std::string args((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+      if (args.find(listen) == std::string::npos) continue;
+      std::ifstream stat(entry.path() / "stat");
+      std::string line;
+      std::getline(stat, line);
+      const auto close = line.rfind(')');
+      if (close == std::string::npos) continue;
+      char state = 0;
+      long parent = 0;
+      if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == ::getpid())
+        return static_cast<pid_t>(std::stol(name));
+    }
+    return -1;
+  }
+  pid_t pid_ = -1;
+};
 
 }  // namespace vaq::features::testing

@@ -33,12 +33,18 @@ TEST_P(ShopPage, OpensOnTheFirstOfferedSetWithSixOffersAPageAndMintsAtTheShownPr
   EXPECT_TRUE(enabled("ShopNextPage"));
   if (GetParam().y > GetParam().x) EXPECT_EQ(text("ShopCoins"), "记忆碎片 200");
 
-  press("ShopBuy c1");
-  ASSERT_TRUE(shell().cloud_busy);
-  rig->step();
-  ASSERT_EQ(shell().page, "定型屋");
-  for (const std::string& id : shown_offers())
-    EXPECT_FALSE(enabled("ShopBuy " + id)) << id << " while the mint runs, on the same page";
+  {
+    // Held in flight: on a busy machine the loopback reply could end the mint within the press.
+    settle();
+    paused_backend held(*collection_backend());
+    ASSERT_TRUE(held.paused());
+    press("ShopBuy c1");
+    ASSERT_TRUE(shell().cloud_busy) << shell().status() << " coins " << coins();
+    rig->step();
+    ASSERT_EQ(shell().page, "定型屋");
+    for (const std::string& id : shown_offers())
+      EXPECT_FALSE(enabled("ShopBuy " + id)) << id << " while the mint runs, on the same page";
+  }
   settle();
   EXPECT_EQ(shell().status(), "定型成功，获得「晨光」一张。");
   EXPECT_EQ(coins(), 190);
