@@ -366,10 +366,24 @@ TEST_F(SettingsViewTest, GiftCodeSignedInIsCheckedSentAndForgottenForAnotherAcco
   named<LineEdit>("RedeemInput")->set_text("spring-gift-01");
   named<LineEdit>("RedeemInput")->text_changed.emit("spring-gift-01");
   settle();
+  {
+    // The loopback backend may answer within the first frame; one that holds its answer shows
+    // the form while the code is being checked.
+    vaq::services::testing::scripted_server stall;
+    stall.always(vaq::services::testing::scripted_server::reply::stalled());
+    const std::string live = shell().cloud->project_url;
+    shell().cloud->project_url = stall.url();
+    press("RedeemSubmit");
+    rig->step();
+    EXPECT_TRUE(shell().cloud_busy);
+    EXPECT_EQ(shell().redeem_message, "正在确认这份礼物…");
+    rig->jump(shell().cloud->limit.exchange_seconds + shell().cloud->limit.wait_margin_seconds + 1.0);
+    settle();
+    shell().cloud->project_url = live;
+    press("CloseRewardNotice");
+    ASSERT_TRUE(rig->step_until([&] { return shell().find_child("RewardNotice", false) == nullptr; }));
+  }
   press("RedeemSubmit");
-  rig->step();
-  EXPECT_TRUE(shell().cloud_busy);
-  EXPECT_EQ(shell().redeem_message, "正在确认这份礼物…");
   settle();
   // Whatever the backend answers for an unknown code is a refusal, never a success.
   EXPECT_FALSE(shell().redeem_message.empty());
