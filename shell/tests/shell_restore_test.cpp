@@ -50,6 +50,7 @@ TEST_F(ShellRestoreTest, ANewerOptionalBuildIsOfferedAndAnOlderOneIsNot) {
     shell_rig rig;
     rig.updates.manifest = {{"client_build", build}};
     ASSERT_TRUE(rig.wait_for_gate());
+    ASSERT_TRUE(rig.step_until([&] { return !rig.updates.checking; }));
     rig.step(2);
     EXPECT_EQ(notice_title(rig.shell()), build == 99 ? "发现新版本" : "") << build;
   }
