@@ -89,9 +89,13 @@ TEST_F(ShellSessionTest, SignUpThenSignInSyncsAndOpensTheHomePage) {
   EXPECT_NE(shell().game.get(), local) << "sign-in replaces the whole model";
   EXPECT_TRUE(shell().server_mode());
   EXPECT_EQ(shell().page, main::HOME);
-  EXPECT_FALSE(shell().cloud_busy);
+  // The home page's background sync may begin in the frame the sign-in ends; the sign-in itself
+  // holds nothing.
+  EXPECT_TRUE(!shell().cloud_busy || shell().background_sync);
   EXPECT_NE(rig->driver().by_name("Page 主页"), nullptr);
 
+  // Settings cannot be left while that sync runs.
+  settle();
   shell()._open_settings();
   EXPECT_EQ(shell().settings_return, main::HOME);
   shell()._close_settings();
