@@ -70,25 +70,39 @@ TEST_F(ShellFrameTest, FailedSyncsBackOffAndTheFirstSuccessReturnsTo45Seconds) {
 }
 
 TEST_F(ShellFrameTest, NoSyncStartsWhileThePlayerIsInteractingOrATripRuns) {
+  // The start of a sync moves the due time on; a sync may also end in the frame it starts.
+  const double due = shell().auto_sync_next;
   shell()._show_reward_notice("奖励", "一张卡");
   rig->jump(60);
   EXPECT_FALSE(shell().background_sync);
+  EXPECT_EQ(shell().auto_sync_next, due);
   shell().find_child("RewardNotice", false)->queue_free();
   rig->step();
   shell().station_busy = true;
   rig->jump(1);
   EXPECT_FALSE(shell().background_sync);
+  EXPECT_EQ(shell().auto_sync_next, due);
   shell().station_busy = false;
-  // A mailbox or chat poll that fell due during the jump may hold the client for a few frames.
-  EXPECT_TRUE(rig->step_until([&] { return shell().background_sync; }, 5));
+  // A mailbox or chat poll that fell due during the jump may hold the client for a while.
+  EXPECT_TRUE(rig->step_until([&] { return shell().auto_sync_next != due; }));
   settle();
 }
 
 TEST_F(ShellFrameTest, ABackgroundSyncLetsThePlayerChangePagesAndAnOwedRenderFollowsIt) {
+  // A loopback reply can end the sync in the frame it starts; a backend that never answers keeps
+  // it running while the page changes.
+  scripted_server stall;
+  stall.always(scripted_server::reply::stalled());
+  const std::string live = shell().cloud->project_url;
+  shell().cloud->project_url = stall.url();
   shell().auto_sync_next = 0;
-  ASSERT_TRUE(rig->step_until([&] { return shell().background_sync; }, 5));
+  ASSERT_TRUE(rig->step_until([&] { return shell().background_sync; }));
   shell()._go_to("随身记忆");
   EXPECT_EQ(shell().page, "随身记忆");
+  EXPECT_TRUE(shell().background_sync);
+  rig->jump(shell().cloud->limit.exchange_seconds + shell().cloud->limit.wait_margin_seconds + 1.0);
+  ASSERT_TRUE(rig->step_until([&] { return !shell().background_sync; }));
+  shell().cloud->project_url = live;
   settle();
 
   shell().cloud_busy = true;
