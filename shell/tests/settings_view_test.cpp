@@ -464,8 +464,9 @@ TEST_F(SettingsViewTest, AboutTabNamesTheBuildAndOpensItsDialogs) {
   rig->step();
 
   press("OpenUpdates");
-  rig->step();
+  // Looked at before a frame runs: a loopback reply can end the sync within the next one.
   EXPECT_TRUE(rig->updates.syncing_content) << "opening the dialog starts a content sync";
+  rig->step();
   auto* summary = named<Label>("UpdateSummary");
   ASSERT_NE(summary, nullptr);
   press("UpdateRecheck");  // ignored while the sync runs
