@@ -463,13 +463,27 @@ TEST_F(SettingsViewTest, AboutTabNamesTheBuildAndOpensItsDialogs) {
   page()->close_modal();
   rig->step();
 
-  press("OpenUpdates");
-  // Looked at before a frame runs: a loopback reply can end the sync within the next one.
-  EXPECT_TRUE(rig->updates.syncing_content) << "opening the dialog starts a content sync";
-  rig->step();
-  auto* summary = named<Label>("UpdateSummary");
-  ASSERT_NE(summary, nullptr);
-  press("UpdateRecheck");  // ignored while the sync runs
+  {
+    // A loopback reply can be in before the sync's first wait looks at it, and the sync then ends
+    // inside the press; a backend that holds its answer keeps it running.
+    vaq::services::testing::scripted_server stall;
+    stall.always(vaq::services::testing::scripted_server::reply::stalled());
+    const std::string live = shell().cloud->project_url;
+    shell().cloud->project_url = stall.url();
+    press("OpenUpdates");
+    EXPECT_TRUE(rig->updates.syncing_content) << "opening the dialog starts a content sync";
+    rig->step();
+    ASSERT_NE(named<Label>("UpdateSummary"), nullptr);
+    press("UpdateRecheck");  // ignored while the sync runs
+    rig->jump(30);
+    ASSERT_TRUE(rig->step_until([&] { return !rig->updates.syncing_content; }));
+    int asked = 0;
+    for (const auto& request : stall.requests())
+      if (request.target.find("vaq_content_bootstrap") != std::string::npos) ++asked;
+    EXPECT_EQ(asked, 1) << "the recheck while the sync ran asked nothing more";
+    shell().cloud->project_url = live;
+  }
+  press("UpdateRecheck");
   ASSERT_TRUE(rig->step_until([&] { return !rig->updates.syncing_content; }));
   rig->step();
   EXPECT_EQ(named<Label>("UpdateSummary")->text(), rig->updates.summary()) << "the summary follows the sync";
