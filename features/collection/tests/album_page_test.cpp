@@ -285,12 +285,15 @@ TEST_P(AlbumPageTest, TheFoilVersionAsksForPatternsOnlyWhereSeveralAreHeld) {
   // (A view the render replaces is freed at the end of the frame.)
   vaq::ui::album_view* pressed_on = &album();
   auto* confirm = dynamic_cast<Button*>(named("ConfirmPatternCollection"));
+  // One request at a time: a request still running would have the filing refused locally.
+  ASSERT_TRUE(rig->step_until([&] { return idle(); }));
   ASSERT_TRUE(driver().press(*confirm));
   EXPECT_TRUE(pressed_on->submitted);
   EXPECT_TRUE(confirm->is_disabled()) << "a second press does nothing";
   // (Looked at as soon as the refusal is shown: the re-read of the record that follows an error
   // would take back the foils this test gave the model.)
   ASSERT_TRUE(rig->step_until([&] { return shell().status() == "所选镭射花纹库存不足或不匹配。"; })) << shell().status();
+  EXPECT_FALSE(shell().background_sync) << "the re-read waits for the pattern choice it would rebuild away";
   EXPECT_EQ(shell().album_options["pattern_selection"]["c1"], "foil:stardust:c1");
   rig->step();
   ASSERT_NE(album().overlay.get(), nullptr) << "the rebuilt page reopens the pattern choice";
