@@ -121,7 +121,8 @@ TEST_F(ShellFrameTest, AnErrorReportMakesTheSyncDueAtOnce) {
   EXPECT_GT(shell().auto_sync_next, shell().now());
   shell()._result("出错了", "");
   EXPECT_EQ(shell().auto_sync_next, 0);
-  EXPECT_TRUE(rig->step_until([&] { return shell().background_sync; }, 5));
+  // The start of the sync moves the due time on; the sync may end in the frame it starts.
+  EXPECT_TRUE(rig->step_until([&] { return shell().auto_sync_next != 0; }));
   settle();
 }
 
