@@ -151,6 +151,9 @@ TEST_F(StationPageTest, LandscapePurchaseWindowSendsThePriceItShowedAndIsRefused
   EXPECT_TRUE(shell()._auto_sync_interacting()) << "the open window holds background syncs back";
 
   // A purchase from elsewhere lands while the window stays open: the server's price is higher now.
+  // A poll may fall due in the frame the window opens and hold the client for a while; the
+  // other device's purchase is sent once it has ended.
+  ASSERT_TRUE(rig->step_until([&] { return idle(); }));
   std::string bought;
   ASSERT_TRUE(rig->run_text(shell().cloud->game_action("buy_pack", Json{{"price", shown}}), bought));
   ASSERT_EQ(bought, "");
@@ -169,6 +172,7 @@ TEST_F(StationPageTest, LandscapePurchaseWindowSendsThePriceItShowedAndIsRefused
   // A second press in the same window sends nothing more.
   press("StationBuy");
   rig->step();
+  ASSERT_TRUE(rig->step_until([&] { return idle(); }));
   auto* confirm = button("ConfirmTicketPurchase");
   ASSERT_NE(confirm, nullptr);
   confirm->on_pressed();
