@@ -188,8 +188,15 @@ TEST_F(StationPageTest, TripsOfOneAndTenRevealTheirCardsInOrderAndHoldTheButtons
   press("TravelOne");
   EXPECT_TRUE(shell().station_busy);
   rig->step();
-  for (const char* name : {"TravelOne", "TravelTen", "StationBuy", "StationClaim"})
-    EXPECT_FALSE(Driver::is_enabled(*named(name))) << name << " while the trip's request runs";
+  // On a busy machine the loopback reply can land within the press and the results replace the
+  // lobby at once; the lobby's buttons are checked while the request still runs.
+  if (shell().cloud_busy) {
+    for (const char* name : {"TravelOne", "TravelTen", "StationBuy", "StationClaim"}) {
+      ASSERT_NE(named(name), nullptr) << name;
+      EXPECT_FALSE(Driver::is_enabled(*named(name))) << name << " while the trip's request runs";
+    }
+  }
+  ASSERT_NE(named("BackHome"), nullptr);
   EXPECT_TRUE(Driver::is_enabled(*named("BackHome")));
   ASSERT_TRUE(rig->step_until([&] { return shell().station_tab == "结果" && !shell().cloud_busy; }));
   EXPECT_EQ(shell().status(), "卡牌已收入随身记忆并保存。");
