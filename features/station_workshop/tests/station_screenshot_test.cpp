@@ -4,16 +4,11 @@
 // chance, so that a trip always brings back the same cards.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "engine/image/image_codec.h"
 #include "features/station_workshop/station_view_entry.h"
 #include "services/tests/support/art_release.h"
 #include "services/tests/support/backend_process.h"
 #include "shell/tests/support/shell_rig.h"
+#include "ui/kit/tests/support/golden.h"
 
 namespace vaq::features {
 namespace {
@@ -22,45 +17,7 @@ using namespace vaq::engine;
 using vaq::services::testing::backend_process;
 using vaq::shell::testing::shell_rig;
 
-std::string golden_path(const std::string& name) {
-  return VAQ_SOURCE_DIR "/features/station_workshop/tests/golden/" + name + ".png";
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Rasterisers may differ in the last bits of edges: count clearly different pixels only.
-void expect_matches_golden(Driver& d, const std::string& name) {
-  std::string error;
-  const RgbaPixels shot = d.screenshot(&error);
-  if (shot.empty()) GTEST_SKIP() << "no off-screen GL: " << error;
-  if (std::getenv("VAQ_UPDATE_GOLDEN")) {
-    ASSERT_EQ(shot.save_png(golden_path(name)), "");
-    return;
-  }
-  const IoResult<Image> golden = ImageCodec::decode(read_file(golden_path(name)));
-  ASSERT_TRUE(golden.ok()) << golden.error;
-  ASSERT_EQ(golden.value.width(), shot.width);
-  ASSERT_EQ(golden.value.height(), shot.height);
-  long differing = 0;
-  double total = 0.0;
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x) {
-      const Rgba g = golden.value.pixel(x, y);
-      const std::uint8_t* p = shot.row(y) + x * 4;
-      const int diff = std::max({std::abs(p[0] - g.r), std::abs(p[1] - g.g), std::abs(p[2] - g.b)});
-      if (diff > 16) ++differing;
-      total += diff;
-    }
-  const long pixels = static_cast<long>(shot.width) * shot.height;
-  if (differing > pixels / 500) shot.save_png(name + "_actual.png");
-  EXPECT_LE(differing, pixels / 500) << name;
-  EXPECT_LT(total / static_cast<double>(pixels), 1.0) << name;
-}
+constexpr const char* GOLDEN = "features/station_workshop/tests/golden";
 
 // A backend whose pool holds one card and whose draws are never foil.
 backend_process* steady_backend() {
@@ -114,14 +71,14 @@ TEST_P(StationScreenshots, LobbyBeforeAndResultsAfterATenTicketTrip) {
   ASSERT_TRUE(rig.step_until(idle));
   shell.set_status("车票已补充并保存。");
   rig.step(90);  // the page's fade-in and the card art
-  expect_matches_golden(rig.driver(), "station_" + family + "_lobby");
+  vaq::ui::testing::expect_matches_golden(rig.driver(), GOLDEN, "station_" + family + "_lobby");
 
   ASSERT_TRUE(rig.step_until(idle));
   ASSERT_TRUE(rig.run(shell._station_open(10)));
   ASSERT_EQ(shell.station_tab, "结果") << shell.status();
   ASSERT_TRUE(rig.step_until([&] { return idle() && !shell.station_busy; }));
   rig.step(90);
-  expect_matches_golden(rig.driver(), "station_" + family + "_results");
+  vaq::ui::testing::expect_matches_golden(rig.driver(), GOLDEN, "station_" + family + "_results");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, StationScreenshots, ::testing::Values(Vec2{1920, 1080}, Vec2{900, 1600}),
