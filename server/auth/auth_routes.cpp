@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "model/json.h"
 #include "server/rpc/gateway.h"
 
 namespace vaq::server {
@@ -18,8 +19,10 @@ HttpResponse to_response(const AuthReply& r)
 // The body as an object with the named text members; false when it isn't one.
 bool read_body(const HttpRequest& request, Json& body)
 {
-    body = Json::parse(request.body, nullptr, false);
-    return body.is_object();
+    auto parsed = model::parse_json(request.body);  // within the model's nesting limit
+    if (!parsed || !parsed->is_object()) return false;
+    body = std::move(*parsed);
+    return true;
 }
 
 std::string text_member(const Json& body, const char* name)

@@ -1,5 +1,6 @@
 #include "server/auth/token_signer.h"
 
+#include "model/json.h"
 #include "server/core/crypto.h"
 #include "server/core/json.h"
 #include "server/rpc/params.h"
@@ -27,20 +28,21 @@ std::optional<AccessClaims> TokenSigner::verify(const std::string& token, std::i
     std::string header_text, payload_text, signature;
     if (!crypto::base64url_decode(token.substr(0, a), header_text)) return std::nullopt;
     // Only our own algorithm: a token that names another (or "none") is refused before anything else.
-    Json header = Json::parse(header_text, nullptr, false);
-    if (!header.is_object() || header.value("alg", "") != "HS256") return std::nullopt;
+    auto header = model::parse_json(header_text);
+    if (!header || model::get_text(*header, "alg", "") != "HS256") return std::nullopt;
     if (!crypto::base64url_decode(token.substr(b + 1), signature)) return std::nullopt;
     std::string expected = crypto::hmac_sha256(secret_, token.substr(0, b));
     if (!crypto::equal_constant_time(signature, expected)) return std::nullopt;
     if (!crypto::base64url_decode(token.substr(a + 1, b - a - 1), payload_text)) return std::nullopt;
-    Json p = Json::parse(payload_text, nullptr, false);
-    if (!p.is_object()) return std::nullopt;
+    auto parsed = model::parse_json(payload_text);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const Json& p = *parsed;
     auto sub = p.find("sub");
     auto sid = p.find("session_id");
     auto exp = p.find("exp");
     auto iat = p.find("iat");
     if (sub == p.end() || !sub->is_string() || sid == p.end() || !sid->is_string()) return std::nullopt;
-    if (p.value("role", "") != "authenticated") return std::nullopt;
+    if (model::get_text(p, "role", "") != "authenticated") return std::nullopt;
     if (exp == p.end() || !whole_number(*exp)) return std::nullopt;
     AccessClaims c;
     c.user_id = sub->get<std::string>();

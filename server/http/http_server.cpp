@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -141,7 +142,15 @@ private:
             }
             std::string text = beast::buffers_to_string(self->buffer_.data());
             self->buffer_.consume(self->buffer_.size());
-            if (self->handler_) self->handler_->on_message(text);
+            try {
+                if (self->handler_) self->handler_->on_message(text);
+            } catch (const std::exception& e) {
+                // Whatever a peer sends ends at most its own socket.
+                std::fprintf(stderr, "vaq-server: websocket message failed: %s\n", e.what());
+                return self->finish();
+            } catch (...) {
+                return self->finish();
+            }
             self->do_read();
         });
     }

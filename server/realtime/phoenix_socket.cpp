@@ -1,10 +1,14 @@
 #include "server/realtime/phoenix_socket.h"
 
+#include <cstdio>
+
+#include "model/json.h"
 #include "server/core/crypto.h"
 
 namespace vaq::server {
 
 namespace {
+const Json kEmptyObject = Json::object();
 const char* kTables[] = {"vaq_chat_events", "vaq_dream_events"};
 
 bool known_table(const std::string& t)
@@ -27,6 +31,16 @@ bool parse_filter(const std::string& f, std::string& column, std::string& value)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
     return !value.empty();
 }
+
+// A text member of a peer's object: absent leaves `out` as it is; anything but a string is refused.
+bool read_text(const Json& object, const char* key, std::string& out)
+{
+    const Json* v = model::find(object, key);
+    if (!v) return true;
+    if (!v->is_string()) return false;
+    out = v->get<std::string>();
+    return true;
+}
 }  // namespace
 
 PhoenixSocket::PhoenixSocket(std::shared_ptr<WsConnection> conn, RealtimeHub& hub, AuthService& auth)
@@ -45,12 +59,30 @@ void PhoenixSocket::send(const std::string& topic, const std::string& event, Jso
 
 void PhoenixSocket::on_message(const std::string& text)
 {
-    Json msg = Json::parse(text, nullptr, false);
-    if (!msg.is_object()) return;
-    std::string topic = msg.contains("topic") && msg["topic"].is_string() ? msg["topic"].get<std::string>() : "";
-    std::string event = msg.contains("event") && msg["event"].is_string() ? msg["event"].get<std::string>() : "";
-    Json payload = msg.contains("payload") && msg["payload"].is_object() ? msg["payload"] : Json::object();
-    Json ref = msg.contains("ref") ? msg["ref"] : Json();
+    try {
+        handle(text);
+    } catch (const std::exception& e) {
+        // A fault of ours on a peer's message ends this socket, never the process.
+        std::fprintf(stderr, "vaq-server: realtime message failed: %s\n", e.what());
+        send("phoenix", "phx_error", {{"reason", "internal error"}}, Json());
+        conn_->close();
+    }
+}
+
+void PhoenixSocket::handle(const std::string& text)
+{
+    auto parsed = model::parse_json(text);  // the model's nesting limit holds before anything copies it
+    if (!parsed || !parsed->is_object()) {
+        send("phoenix", "phx_error", {{"reason", "malformed message"}}, Json());
+        return;
+    }
+    const Json& msg = *parsed;
+    std::string topic = model::get_text(msg, "topic", "");
+    std::string event = model::get_text(msg, "event", "");
+    const Json* payload_member = model::get_object(msg, "payload");
+    const Json& payload = payload_member ? *payload_member : kEmptyObject;
+    const Json* ref_member = model::find(msg, "ref");
+    Json ref = ref_member && (ref_member->is_string() || ref_member->is_number()) ? *ref_member : Json();
     if (topic == "phoenix" && event == "heartbeat") {
         close_expired();
         send("phoenix", "phx_reply", {{"status", "ok"}, {"response", Json::object()}}, ref);
@@ -59,7 +91,9 @@ void PhoenixSocket::on_message(const std::string& text)
     } else if (event == "phx_leave") {
         leave(topic, ref);
     } else if (event == "access_token" && joined_.count(topic)) {
-        auto claims = auth_.authenticate(payload.value("access_token", ""));
+        std::string token;
+        if (!read_text(payload, "access_token", token)) return refuse(topic, ref, "invalid access token");
+        auto claims = auth_.authenticate(token);
         if (!claims) return refuse(topic, ref, "invalid access token");
         joined_[topic] = claims->expires_at;
     }
@@ -68,27 +102,29 @@ void PhoenixSocket::on_message(const std::string& text)
 void PhoenixSocket::join(const std::string& topic, const Json& payload, const Json& ref)
 {
     if (topic.rfind("realtime:", 0) != 0) return refuse(topic, ref, "unknown topic");
-    auto claims = auth_.authenticate(payload.value("access_token", ""));
+    std::string token;
+    if (!read_text(payload, "access_token", token)) return refuse(topic, ref, "invalid access token");
+    auto claims = auth_.authenticate(token);
     if (!claims) return refuse(topic, ref, "invalid access token");
-    const Json* changes = nullptr;
-    if (payload.contains("config") && payload["config"].is_object() &&
-        payload["config"].contains("postgres_changes") && payload["config"]["postgres_changes"].is_array())
-        changes = &payload["config"]["postgres_changes"];
+    const Json* config = model::get_object(payload, "config");
+    const Json* changes = config ? model::get_array(*config, "postgres_changes") : nullptr;
     if (!changes || changes->empty() || changes->size() > 8) return refuse(topic, ref, "no postgres_changes");
 
     std::vector<Subscription> subs;
     for (const Json& c : *changes) {
         if (!c.is_object()) return refuse(topic, ref, "bad postgres_changes");
+        std::string table, event = "*", schema = "public", filter;
+        if (!read_text(c, "table", table) || !read_text(c, "event", event) || !read_text(c, "schema", schema) ||
+            !read_text(c, "filter", filter))
+            return refuse(topic, ref, "bad postgres_changes");
+        if (schema != "public" || !known_table(table) || !known_event(event)) return refuse(topic, ref, "unknown table");
         Subscription s;
         s.conn = conn_;
         s.owner = this;
         s.topic = topic;
-        s.table = c.value("table", "");
-        s.event = c.value("event", "*");
-        if (c.value("schema", "public") != "public" || !known_table(s.table) || !known_event(s.event))
-            return refuse(topic, ref, "unknown table");
-        if (c.contains("filter") && c["filter"].is_string() && !parse_filter(c["filter"].get<std::string>(), s.column, s.value))
-            return refuse(topic, ref, "bad filter");
+        s.table = std::move(table);
+        s.event = std::move(event);
+        if (model::find(c, "filter") && !parse_filter(filter, s.column, s.value)) return refuse(topic, ref, "bad filter");
         if (!hub_.authorize(s.table, claims->user_id, s.column, s.value)) return refuse(topic, ref, "not allowed");
         subs.push_back(std::move(s));
     }

@@ -18,6 +18,7 @@ public:
     void on_close() override;
 
 private:
+    void handle(const std::string& text);
     void join(const std::string& topic, const Json& payload, const Json& ref);
     void leave(const std::string& topic, const Json& ref);
     void refuse(const std::string& topic, const Json& ref, const std::string& reason);

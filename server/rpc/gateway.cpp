@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "model/json.h"
 #include "server/core/crypto.h"
 #include "server/store/database.h"
 
@@ -73,8 +74,10 @@ HttpResponse Gateway::handle(const HttpRequest& request, const std::string& pref
         if (request.body.size() > settings_.rpc_body_bytes && prefix == "/rest/v1/rpc/")
             return refusal_response(Refusal::too_large());
 
-        Json params = request.body.empty() ? Json::object() : Json::parse(request.body, nullptr, false);
-        if (!params.is_object()) return refusal_response(Refusal::bad_param("body"));
+        // The model's nesting limit holds before anything copies the body.
+        auto parsed = request.body.empty() ? std::optional<Json>(Json::object()) : model::parse_json(request.body);
+        if (!parsed || !parsed->is_object()) return refusal_response(Refusal::bad_param("body"));
+        const Json& params = *parsed;
 
         Caller caller;
         caller.remote_address = request.remote_address;

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <boost/asio.hpp>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -15,79 +14,11 @@
 #include "server/core/settings.h"
 #include "server/tests/support/fixture_release.h"
 #include "server/tests/support/http_client.h"
+#include "server/tests/support/server_process.h"
 #include "server/tests/support/test_server.h"
 
 namespace vaq::server::testing {
 namespace {
-
-unsigned short free_port()
-{
-    boost::asio::io_context ioc;
-    boost::asio::ip::tcp::acceptor a(ioc, {boost::asio::ip::make_address("127.0.0.1"), 0});
-    return a.local_endpoint().port();
-}
-
-class ServerProcess {
-public:
-    ServerProcess(std::string data, unsigned short port) : data_(std::move(data)), port_(port) {}
-    ~ServerProcess() { kill(SIGKILL); }
-
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    bool start()
-    {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            std::string listen = "127.0.0.1:" + std::to_string(port_);
-            std::string out = data_ + "/server.log";
-            std::freopen(out.c_str(), "a", stderr);
-            ::execl(VAQ_SERVER_BINARY, "vaq-server", "serve", "--data", data_.c_str(), "--listen", listen.c_str(),
-                    "--public-url", url().c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        HttpClient probe(url(), kDefaultPublishableKey);
-        for (int i = 0; i < 500; ++i) {
-            if (probe.rpc("vaq_client_update", Json::object()).status == 200) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-    // Sends the signal and waits; the exit status, or -1 when it is still running after 10 s.
-    int kill(int sig)
-    {
-        if (pid_ <= 0) return 0;
-        ::kill(pid_, sig);
-        for (int i = 0; i < 1000; ++i) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
-    }
-
-private:
-    std::string data_;
-    unsigned short port_;
-    pid_t pid_ = 0;
-};
-
-// A data folder with a cheap password hash and the fixture release published by the command.
-std::string prepared_data_dir(const std::string& root)
-{
-    std::string data = root + "/data";
-    auto r = open_data_dir(data);
-    EXPECT_EQ(r.error, "");
-    Settings s = r.settings;
-    s.argon2_opslimit = 1;
-    s.argon2_memlimit = 8192;
-    std::ofstream(data + "/settings.json", std::ios::trunc) << s.to_json().dump(2);
-    std::string release = write_fixture_release(root + "/release");
-    std::string cmd = std::string(VAQ_SERVER_BINARY) + " publish " + release + " --data " + data + " >/dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    return data;
-}
 
 TEST(ServerProcessTest, FirstStartCreatesAPrivateSecretAndSigtermStopsCleanly)
 {

@@ -7,23 +7,6 @@
 namespace vaq::server::testing {
 namespace {
 
-Json join_message(const std::string& topic, const std::string& table, const std::string& filter,
-                  const std::string& token, int ref = 1)
-{
-    Json change = {{"event", "*"}, {"schema", "public"}, {"table", table}};
-    if (!filter.empty()) change["filter"] = filter;
-    return {{"topic", topic},
-            {"event", "phx_join"},
-            {"payload",
-             {{"config",
-               {{"broadcast", {{"ack", false}, {"self", false}}},
-                {"presence", {{"enabled", false}}},
-                {"postgres_changes", Json::array({change})},
-                {"private", false}}},
-              {"access_token", token}}},
-            {"ref", std::to_string(ref)}};
-}
-
 class RealtimeTest : public ::testing::Test {
 protected:
     TestServer server;
@@ -39,7 +22,7 @@ TEST_F(RealtimeTest, JoinHeartbeatAndAChangeNotice)
     WsClient ws;
     ASSERT_TRUE(ws.connect(server.port(), target()));
     std::string topic = "realtime:dream:" + a.user_id;
-    ws.send(join_message(topic, "vaq_chat_events", "user_id=eq." + a.user_id, a.access_token));
+    ws.send(phoenix_join(topic, "vaq_chat_events", "user_id=eq." + a.user_id, a.access_token));
     auto reply = ws.read_event("phx_reply");
     ASSERT_TRUE(reply);
     EXPECT_EQ((*reply)["topic"], topic);
@@ -74,11 +57,11 @@ TEST_F(RealtimeTest, JoinsThatMayNotWatchAreRefused)
         const char* name;
         Json message;
     } cases[] = {
-        {"another user's chat", join_message("realtime:dream:x", "vaq_chat_events", "user_id=eq." + b.user_id, a.access_token)},
-        {"all chat rows", join_message("realtime:dream", "vaq_chat_events", "", a.access_token)},
-        {"bad token", join_message("realtime:dream", "vaq_dream_events", "", "forged")},
-        {"unknown table", join_message("realtime:dream", "users", "", a.access_token)},
-        {"room nobody plays", join_message("realtime:dream:r1", "vaq_dream_events", "room_id=eq.r1", a.access_token)},
+        {"another user's chat", phoenix_join("realtime:dream:x", "vaq_chat_events", "user_id=eq." + b.user_id, a.access_token)},
+        {"all chat rows", phoenix_join("realtime:dream", "vaq_chat_events", "", a.access_token)},
+        {"bad token", phoenix_join("realtime:dream", "vaq_dream_events", "", "forged")},
+        {"unknown table", phoenix_join("realtime:dream", "users", "", a.access_token)},
+        {"room nobody plays", phoenix_join("realtime:dream:r1", "vaq_dream_events", "room_id=eq.r1", a.access_token)},
     };
     for (const Case& c : cases) {
         WsClient ws;
@@ -92,7 +75,7 @@ TEST_F(RealtimeTest, JoinsThatMayNotWatchAreRefused)
     // The lobby (no filter) is open to any signed-in player.
     WsClient lobby;
     ASSERT_TRUE(lobby.connect(server.port(), target()));
-    lobby.send(join_message("realtime:dream", "vaq_dream_events", "", a.access_token));
+    lobby.send(phoenix_join("realtime:dream", "vaq_dream_events", "", a.access_token));
     auto ok = lobby.read_event("phx_reply");
     ASSERT_TRUE(ok);
     EXPECT_EQ((*ok)["payload"]["status"], "ok");
@@ -105,7 +88,7 @@ TEST_F(RealtimeTest, AChannelEndsWithItsToken)
     auto a = server.new_account();
     WsClient ws;
     ASSERT_TRUE(ws.connect(server.port(), target()));
-    ws.send(join_message("realtime:dream", "vaq_dream_events", "", a.access_token));
+    ws.send(phoenix_join("realtime:dream", "vaq_dream_events", "", a.access_token));
     ASSERT_TRUE(ws.read_event("system"));
     server.clock().advance(3601);
     ws.send({{"topic", "phoenix"}, {"event", "heartbeat"}, {"payload", Json::object()}, {"ref", "5"}});
@@ -135,7 +118,7 @@ TEST(RealtimeQueue, AClientThatDoesNotDrainIsClosed)
     auto a = server.new_account();
     WsClient ws;
     ASSERT_TRUE(ws.connect(server.port(), "/realtime/v1/websocket?apikey=" + server.settings().publishable_key));
-    ws.send(join_message("realtime:dream", "vaq_dream_events", "", a.access_token));
+    ws.send(phoenix_join("realtime:dream", "vaq_dream_events", "", a.access_token));
     ASSERT_TRUE(ws.read_event("system"));
     // Many notices at once overrun a queue of four: the server drops the socket instead of buffering.
     std::string pad(60000, 'x');

@@ -21,6 +21,7 @@ public:
     std::string token;                               // bearer token, when set
     std::map<std::string, std::string> extra;        // further headers (X-Vaq-Build, …)
     bool send_apikey = true;
+    long timeout_ms = 30000;                         // the whole exchange
 
     HttpResult post(const std::string& path, const Json& body, bool authenticated = true) const;
     HttpResult post_raw(const std::string& path, const std::string& body, bool authenticated = true) const;

@@ -52,10 +52,14 @@ TestServer::~TestServer()
 
 TestServer::Account TestServer::new_account(const std::string& email)
 {
-    Account a;
-    a.email = email.empty() ? "player" + std::to_string(++accounts_) + "@example.com" : email;
+    return create_account(client(), email.empty() ? "player" + std::to_string(++accounts_) + "@example.com" : email);
+}
+
+TestServer::Account create_account(const HttpClient& c, const std::string& email)
+{
+    TestServer::Account a;
+    a.email = email;
     a.password = "correct horse";
-    HttpClient c = client();
     auto up = c.post("/auth/v1/signup", {{"email", a.email}, {"password", a.password}}, false);
     EXPECT_EQ(up.status, 200) << up.body;
     auto in = c.post("/auth/v1/token?grant_type=password", {{"email", a.email}, {"password", a.password}}, false);

@@ -36,6 +36,9 @@ private:
     int accounts_ = 0;
 };
 
+// Signs up and signs in a new account through `client` (a server of ours, in process or not).
+TestServer::Account create_account(const HttpClient& client, const std::string& email);
+
 // A fresh temporary folder under the system's temp directory.
 std::string make_temp_dir(const std::string& prefix);
 

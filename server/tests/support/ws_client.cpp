@@ -36,11 +36,13 @@ bool WsClient::connect(unsigned short port, const std::string& target)
     return !ec;
 }
 
-void WsClient::send(const Json& message)
+void WsClient::send(const Json& message) { send_text(message.dump()); }
+
+void WsClient::send_text(const std::string& text)
 {
     beast::error_code ec;
     impl_->ws.text(true);
-    impl_->ws.write(asio::buffer(message.dump()), ec);
+    impl_->ws.write(asio::buffer(text), ec);
 }
 
 std::optional<Json> WsClient::read(int timeout_ms)
@@ -68,6 +70,23 @@ std::optional<Json> WsClient::read_event(const std::string& event, int timeout_m
         if (m->is_object() && m->value("event", "") == event) return m;
     }
     return std::nullopt;
+}
+
+Json phoenix_join(const std::string& topic, const std::string& table, const std::string& filter,
+                  const std::string& token, int ref)
+{
+    Json change = {{"event", "*"}, {"schema", "public"}, {"table", table}};
+    if (!filter.empty()) change["filter"] = filter;
+    return {{"topic", topic},
+            {"event", "phx_join"},
+            {"payload",
+             {{"config",
+               {{"broadcast", {{"ack", false}, {"self", false}}},
+                {"presence", {{"enabled", false}}},
+                {"postgres_changes", Json::array({change})},
+                {"private", false}}},
+              {"access_token", token}}},
+            {"ref", std::to_string(ref)}};
 }
 
 }  // namespace vaq::server::testing

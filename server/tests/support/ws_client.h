@@ -15,6 +15,7 @@ public:
     // False when the upgrade is refused or the connection fails.
     bool connect(unsigned short port, const std::string& target);
     void send(const Json& message);
+    void send_text(const std::string& text);
     // The next message within the time limit; nothing on time-out or close.
     std::optional<Json> read(int timeout_ms = 3000);
     // The next message of that event (others are skipped).
@@ -26,5 +27,9 @@ private:
     std::unique_ptr<Impl> impl_;
     bool closed_ = false;
 };
+
+// A phx_join as the game client sends it: one postgres_changes entry, the filter only when given.
+Json phoenix_join(const std::string& topic, const std::string& table, const std::string& filter,
+                  const std::string& token, int ref = 1);
 
 }  // namespace vaq::server::testing

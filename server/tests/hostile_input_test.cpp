@@ -1,0 +1,149 @@
+// What a hostile peer sends to the real vaq-server program: mistyped and deeply nested JSON on every
+// path. The process stays up and keeps answering; each bad input gets its refusal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "server/core/crypto.h"
+#include "server/tests/support/server_process.h"
+#include "server/tests/support/test_server.h"
+#include "server/tests/support/ws_client.h"
+
+namespace vaq::server::testing {
+namespace {
+
+std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+// A token whose header is `header` and whose other parts are junk: no secret needed to send it.
+std::string token_with_header(const std::string& header)
+{
+    return crypto::base64url_encode(header) + "." + crypto::base64url_encode("{}") + ".x";
+}
+
+class HostileInputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_ = make_temp_dir("vaq-hostile-");
+        server_ = std::make_unique<ServerProcess>(prepared_data_dir(root_), free_port());
+        ASSERT_TRUE(server_->start());
+    }
+    void TearDown() override
+    {
+        server_.reset();
+        std::filesystem::remove_all(root_);
+    }
+
+    // The process survived and answers the next request within the second the service promises.
+    void expect_still_serving(const std::string& after)
+    {
+        ASSERT_TRUE(server_->running()) << after << " ended the process:\n" << server_->log();
+        std::chrono::milliseconds took{};
+        EXPECT_TRUE(server_->answers_within(std::chrono::seconds(1), &took)) << after << ": " << took.count() << " ms";
+    }
+
+    HttpClient http() const { return HttpClient(server_->url(), kDefaultPublishableKey); }
+    std::string target() const { return std::string("/realtime/v1/websocket?apikey=") + kDefaultPublishableKey + "&vsn=1.0.0"; }
+
+    std::string root_;
+    std::unique_ptr<ServerProcess> server_;
+};
+
+TEST_F(HostileInputTest, AMistypedWebsocketMessageEndsItsChannelNotTheProcess)
+{
+    auto player = create_account(http(), "ws@example.com");
+    Json lobby = phoenix_join("realtime:dream", "vaq_dream_events", "", player.access_token);
+    auto with_change = [&](const char* key, Json value) {
+        Json j = lobby;
+        j["payload"]["config"]["postgres_changes"][0][key] = std::move(value);
+        return j;
+    };
+    Json token_five = lobby;
+    token_five["payload"]["access_token"] = 5;
+    Json bad_alg = lobby;
+    bad_alg["payload"]["access_token"] = "eyJhbGciOjV9.e30.x";  // {"alg":5}
+    struct Case {
+        const char* name;
+        Json message;
+        bool join_first;  // sent on a channel that is already joined
+    } cases[] = {
+        {"a join whose access_token is a number", token_five, false},
+        {"a change entry whose table is a number", with_change("table", 5), false},
+        {"a change entry whose schema is null", with_change("schema", nullptr), false},
+        {"a change entry whose event is a list", with_change("event", Json::array()), false},
+        {"a change entry whose filter is an object", with_change("filter", Json::object()), false},
+        {"a join whose token names a numeric algorithm", bad_alg, false},
+        {"an access_token event carrying a list",
+         {{"topic", "realtime:dream"}, {"event", "access_token"}, {"payload", {{"access_token", Json::array()}}}, {"ref", "2"}},
+         true},
+    };
+    for (const Case& c : cases) {
+        WsClient ws;
+        ASSERT_TRUE(ws.connect(server_->port(), target())) << c.name;
+        if (c.join_first) {
+            ws.send(lobby);
+            ASSERT_TRUE(ws.read_event("system")) << c.name;
+        }
+        ws.send(c.message);
+        auto reply = ws.read_event("phx_reply");
+        ASSERT_TRUE(reply) << c.name;
+        EXPECT_EQ((*reply)["topic"], "realtime:dream") << c.name;
+        EXPECT_EQ((*reply)["payload"]["status"], "error") << c.name;
+        EXPECT_TRUE(ws.read_event("phx_close")) << c.name;
+        expect_still_serving(c.name);
+    }
+}
+
+TEST_F(HostileInputTest, DeeplyNestedJsonIsRefusedAsMalformedOnEveryPath)
+{
+    auto player = create_account(http(), "deep@example.com");
+    HttpClient signed_in = http();
+    signed_in.token = player.access_token;
+
+    // 50,000 levels fit in an RPC body; 22P02 like any malformed body.
+    auto rpc = signed_in.post_raw("/rest/v1/rpc/vaq_game", R"({"p_action":"buy","p_args":)" + nested(50000) + "}");
+    EXPECT_EQ(rpc.status, 400) << rpc.body;
+    EXPECT_EQ(rpc.json.value("code", ""), "22P02");
+    expect_still_serving("a nested RPC body");
+
+    auto auth = http().post_raw("/auth/v1/signup", R"({"email":"x@example.com","password":)" + nested(30000) + "}", false);
+    EXPECT_EQ(auth.status, 400) << auth.body;
+    EXPECT_EQ(auth.json.value("error_code", ""), "bad_json");
+    expect_still_serving("a nested auth body");
+
+    HttpClient deep_token = http();
+    deep_token.token = token_with_header(nested(1500));
+    EXPECT_EQ(deep_token.rpc("vaq_game", {{"p_action", "sync"}}).status, 401);
+    expect_still_serving("a nested token header");
+
+    // 32,000 levels fit in one 64 KiB websocket message: a Phoenix error, and the socket still works.
+    WsClient ws;
+    ASSERT_TRUE(ws.connect(server_->port(), target()));
+    ws.send_text(nested(32000));
+    auto error = ws.read_event("phx_error");
+    ASSERT_TRUE(error);
+    EXPECT_EQ((*error)["topic"], "phoenix");
+    ws.send({{"topic", "phoenix"}, {"event", "heartbeat"}, {"payload", Json::object()}, {"ref", "3"}});
+    auto beat = ws.read_event("phx_reply");
+    ASSERT_TRUE(beat);
+    EXPECT_EQ((*beat)["ref"], "3");
+    expect_still_serving("a nested websocket message");
+}
+
+TEST_F(HostileInputTest, ATokenWithAMistypedAlgorithmIsUnauthorizedAndNotLogged)
+{
+    for (const char* header : {R"({"alg":5})", R"({"alg":null})", R"({"alg":["HS256"]})", R"({"alg":{}})", "[]", "5"}) {
+        HttpClient c = http();
+        c.token = token_with_header(header);
+        auto rpc = c.rpc("vaq_game", {{"p_action", "sync"}});
+        EXPECT_EQ(rpc.status, 401) << header << ": " << rpc.body;
+        auto logout = c.post("/auth/v1/logout?scope=local", Json::object());
+        EXPECT_EQ(logout.status, 401) << header << ": " << logout.body;
+        expect_still_serving(header);
+    }
+    // Refusing a peer's token is no fault of the service: nothing for the operator's log.
+    EXPECT_EQ(server_->log().find("failed"), std::string::npos) << server_->log();
+}
+
+}  // namespace
+}  // namespace vaq::server::testing
