@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "server/app/server_app.h"
+#include "server/app/shared_settings.h"
 #include "server/auth/auth_service.h"
 #include "server/auth/auth_store.h"
 #include "server/content/content_service.h"
@@ -16,7 +17,6 @@
 #include "server/content/release.h"
 #include "server/core/clock.h"
 #include "server/core/settings.h"
-#include "server/store/migrations.h"
 
 using namespace vaq::server;
 
@@ -28,7 +28,9 @@ const char* kUsage =
     "  vaq-server publish RELEASE_DIR [--data DIR]\n"
     "  vaq-server release --platform P --build N --min-build N --version TEXT\n"
     "                     [--channel stable] [--notes TEXT] [--sequence N] [--data DIR]\n"
-    "  vaq-server confirm EMAIL [--data DIR]   (when require_email_confirmation is on)\n";
+    "  vaq-server confirm EMAIL [--data DIR]   (when require_email_confirmation is on)\n"
+    "  vaq-server setting KEY JSON_VALUE --store URL   (a setting every process shares)\n"
+    "every command also takes --store postgresql://user@host:port/db (default: the data folder's SQLite file)\n";
 
 struct Args {
     std::vector<std::string> positional;
@@ -74,7 +76,9 @@ int fail(const std::string& message)
 std::optional<Settings> open(const Args& a, std::string& error)
 {
     auto it = a.options.find("data");
-    auto r = open_data_dir(it != a.options.end() ? it->second : default_data_dir());
+    auto store = a.options.find("store");
+    auto r = open_data_dir(it != a.options.end() ? it->second : default_data_dir(),
+                           store != a.options.end() ? std::optional(store->second) : std::nullopt);
     if (!r.error.empty()) {
         error = r.error;
         return std::nullopt;
@@ -100,7 +104,8 @@ int serve(const Args& a)
     SystemClock clock;
     ServerApp app(*settings, clock);
     if (auto e = app.start(); !e.empty()) return fail(e);
-    std::fprintf(stderr, "vaq-server listening on %s (data %s)\n", settings->listen.c_str(), settings->data_dir.c_str());
+    std::fprintf(stderr, "vaq-server listening on %s (data %s, store %s)\n", settings->listen.c_str(),
+                 settings->data_dir.c_str(), app.db().describe().c_str());
     int received = 0;
     sigwait(&stop_signals, &received);
     app.stop();
@@ -116,10 +121,10 @@ int publish(const Args& a)
     if (!settings) return fail(error);
     Release release;
     if (auto e = read_release_dir(a.positional[0], release); !e.empty()) return fail(e);
-    Database db(database_path(settings->data_dir), settings->sqlite_synchronous);
-    migrate(db);
+    auto db = open_migrated_store(*settings);
     SystemClock clock;
-    if (auto e = ContentService::publish(db, settings->data_dir, release, a.positional[0], clock.unix_seconds()); !e.empty())
+    if (auto e = ContentService::publish(*db, settings->files_root(), release, a.positional[0], clock.unix_seconds());
+        !e.empty())
         return fail(e);
     std::printf("published %s (%zu files)\n", release.release_id.c_str(), release.files.size());
     return 0;
@@ -143,10 +148,9 @@ int release(const Args& a)
         if (!to_int(opt("sequence"), s)) return fail("--sequence must be a whole number");
         f.release_sequence = s;
     }
-    Database db(database_path(settings->data_dir), settings->sqlite_synchronous);
-    migrate(db);
+    auto db = open_migrated_store(*settings);
     Json stored;
-    if (auto e = ManifestService::release(db, f, &stored); !e.empty()) return fail(e);
+    if (auto e = ManifestService::release(*db, f, &stored); !e.empty()) return fail(e);
     std::printf("%s\n", stored.dump().c_str());
     return 0;
 }
@@ -157,11 +161,25 @@ int confirm(const Args& a)
     std::string error;
     auto settings = open(a, error);
     if (!settings) return fail(error);
-    Database db(database_path(settings->data_dir), settings->sqlite_synchronous);
-    migrate(db);
-    WriteTransaction tx(db);
-    if (!AuthStore::confirm(tx.conn(), normalize_email(a.positional[0]))) return fail("no account " + a.positional[0]);
-    tx.commit();
+    auto db = open_migrated_store(*settings);
+    bool found = run_write(*db, [&](WriteTransaction& tx) {
+        if (!AuthStore::confirm(tx.conn(), normalize_email(a.positional[0]))) return false;
+        tx.commit();
+        return true;
+    });
+    return found ? 0 : fail("no account " + a.positional[0]);
+}
+
+int setting(const Args& a)
+{
+    if (a.positional.size() != 2) return fail("setting needs a key and a JSON value");
+    std::string error;
+    auto settings = open(a, error);
+    if (!settings) return fail(error);
+    Json value = Json::parse(a.positional[1], nullptr, false);
+    if (value.is_discarded()) return fail("the value must be JSON (a text in double quotes)");
+    auto db = open_migrated_store(*settings);
+    if (auto e = set_shared_setting(*db, a.positional[0], value); !e.empty()) return fail(e);
     return 0;
 }
 
@@ -181,6 +199,7 @@ int main(int argc, char** argv)
         if (command == "publish") return publish(a);
         if (command == "release") return release(a);
         if (command == "confirm") return confirm(a);
+        if (command == "setting") return setting(a);
     } catch (const std::exception& e) {
         return fail(e.what());
     }

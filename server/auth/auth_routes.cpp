@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "model/json.h"
+#include "server/auth/rate_limiter.h"
 #include "server/rpc/gateway.h"
 
 namespace vaq::server {
@@ -52,19 +53,21 @@ HttpHandler guarded(const Settings& settings, F f)
 
 void install_auth_routes(Router& router, AuthService& auth, const Settings& settings)
 {
-    router.exact("POST", "/auth/v1/token", guarded(settings, [&auth](const HttpRequest& request) {
+    router.exact("POST", "/auth/v1/token", guarded(settings, [&auth, &settings](const HttpRequest& request) {
         Json body;
         if (!read_body(request, body)) return refusal_response(Refusal::auth(400, "bad_json", "Body must be a JSON object"));
         std::string grant = request.query_param("grant_type");
         if (grant == "password")
-            return to_response(auth.sign_in(text_member(body, "email"), text_member(body, "password"), request.remote_address));
+            return to_response(auth.sign_in(text_member(body, "email"), text_member(body, "password"),
+                                            client_address(request, settings.trusted_proxies)));
         if (grant == "refresh_token") return to_response(auth.refresh(text_member(body, "refresh_token")));
         return refusal_response(Refusal::auth(400, "unsupported_grant_type", "unsupported grant_type"));
     }));
-    router.exact("POST", "/auth/v1/signup", guarded(settings, [&auth](const HttpRequest& request) {
+    router.exact("POST", "/auth/v1/signup", guarded(settings, [&auth, &settings](const HttpRequest& request) {
         Json body;
         if (!read_body(request, body)) return refusal_response(Refusal::auth(400, "bad_json", "Body must be a JSON object"));
-        return to_response(auth.sign_up(text_member(body, "email"), text_member(body, "password"), request.remote_address));
+        return to_response(auth.sign_up(text_member(body, "email"), text_member(body, "password"),
+                                        client_address(request, settings.trusted_proxies)));
     }));
     router.exact("POST", "/auth/v1/logout", guarded(settings, [&auth](const HttpRequest& request) {
         return to_response(auth.logout(bearer_token(request)));

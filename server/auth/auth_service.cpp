@@ -38,7 +38,7 @@ AuthService::AuthService(Database& db, const Clock& clock, const Settings& setti
       settings_(settings),
       hasher_(settings.argon2_opslimit, settings.argon2_memlimit),
       signer_(settings.token_secret),
-      limiter_(clock, settings.auth_rate_limit, settings.auth_rate_window_seconds)
+      limiter_(db, clock, "auth", settings.auth_rate_limit, settings.auth_rate_window_seconds)
 {
 }
 
@@ -73,11 +73,13 @@ AuthReply AuthService::sign_in(const std::string& raw_email, const std::string& 
     if (!hasher_.verify(user->password_hash, password)) return refused(bad_credentials());
     if (!user->confirmed) return refused(Refusal::auth(400, "email_not_confirmed", "Email not confirmed"));
 
-    WriteTransaction tx(db_);
-    std::string session_id = crypto::uuid_v4();
-    AuthStore::insert_session(tx.conn(), session_id, user->id, clock_.unix_seconds());
-    Json reply = session_reply(tx.conn(), user->id, user->email, session_id);
-    tx.commit();
+    Json reply = run_write(db_, [&](WriteTransaction& tx) {
+        std::string session_id = crypto::uuid_v4();
+        AuthStore::insert_session(tx.conn(), session_id, user->id, clock_.unix_seconds());
+        Json r = session_reply(tx.conn(), user->id, user->email, session_id);
+        tx.commit();
+        return r;
+    });
     return {std::nullopt, 200, std::move(reply)};
 }
 
@@ -94,11 +96,14 @@ AuthReply AuthService::sign_up(const std::string& raw_email, const std::string& 
     if (hash.empty()) return refused(Refusal::custom(500, "500", "internal server error"));
 
     UserRow user{crypto::uuid_v4(), email, hash, !settings_.require_email_confirmation};
-    WriteTransaction tx(db_);
-    if (AuthStore::user_by_email(tx.conn(), email))
-        return refused(Refusal::auth(422, "user_already_exists", "User already registered"));
-    AuthStore::insert_user(tx.conn(), user, clock_.unix_seconds());
-    tx.commit();
+    // Two sign-ups of one address at once: the second meets the unique key, runs again and is told.
+    bool created = run_write(db_, [&](WriteTransaction& tx) {
+        if (AuthStore::user_by_email(tx.conn(), email)) return false;
+        AuthStore::insert_user(tx.conn(), user, clock_.unix_seconds());
+        tx.commit();
+        return true;
+    });
+    if (!created) return refused(Refusal::auth(422, "user_already_exists", "User already registered"));
     return {std::nullopt, 200, Json{{"id", user.id}, {"email", email}, {"role", "authenticated"}}};
 }
 
@@ -107,34 +112,36 @@ AuthReply AuthService::refresh(const std::string& token)
     if (token.empty() || token.size() > 512) return refused(bad_refresh());
     std::string hash = crypto::sha256_hex(token);
     std::int64_t now = clock_.unix_seconds();
-    WriteTransaction tx(db_);
-    auto row = AuthStore::refresh_by_hash(tx.conn(), hash);
-    if (!row) return refused(bad_refresh());
-    if (row->session_revoked) return refused(Refusal::auth(400, "session_not_found", "Session not found"));
-    if (row->rotated_at) {
-        if (now - *row->rotated_at > settings_.refresh_grace_seconds) {
-            // A long-rotated token used again means it leaked: end the whole session.
-            AuthStore::revoke_session(tx.conn(), row->session_id, now);
-            tx.commit();
-            return refused(Refusal::auth(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used"));
+    return run_write(db_, [&](WriteTransaction& tx) -> AuthReply {
+        auto row = AuthStore::refresh_by_hash(tx.conn(), hash);
+        if (!row) return refused(bad_refresh());
+        if (row->session_revoked) return refused(Refusal::auth(400, "session_not_found", "Session not found"));
+        if (row->rotated_at) {
+            if (now - *row->rotated_at > settings_.refresh_grace_seconds) {
+                // A long-rotated token used again means it leaked: end the whole session.
+                AuthStore::revoke_session(tx.conn(), row->session_id, now);
+                tx.commit();
+                return refused(Refusal::auth(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used"));
+            }
+            // Within the grace the reply of the rotation was probably lost: its unseen child is replaced.
+            AuthStore::drop_unused_refresh(tx.conn(), row->session_id);
+        } else {
+            AuthStore::mark_rotated(tx.conn(), hash, now);
         }
-        // Within the grace the reply of the rotation was probably lost: its unseen child is replaced.
-        AuthStore::drop_unused_refresh(tx.conn(), row->session_id);
-    } else {
-        AuthStore::mark_rotated(tx.conn(), hash, now);
-    }
-    Json reply = session_reply(tx.conn(), row->user_id, row->email, row->session_id);
-    tx.commit();
-    return {std::nullopt, 200, std::move(reply)};
+        Json reply = session_reply(tx.conn(), row->user_id, row->email, row->session_id);
+        tx.commit();
+        return {std::nullopt, 200, std::move(reply)};
+    });
 }
 
 AuthReply AuthService::logout(const std::string& access_token)
 {
     auto claims = signer_.verify(access_token, clock_.unix_seconds(), true);
     if (!claims) return refused(Refusal::auth(401, "bad_jwt", "invalid token"));
-    WriteTransaction tx(db_);
-    AuthStore::revoke_session(tx.conn(), claims->session_id, clock_.unix_seconds());
-    tx.commit();
+    run_write(db_, [&](WriteTransaction& tx) {
+        AuthStore::revoke_session(tx.conn(), claims->session_id, clock_.unix_seconds());
+        tx.commit();
+    });
     return {std::nullopt, 204, Json()};
 }
 

@@ -3,16 +3,17 @@
 #include <filesystem>
 #include <fstream>
 
+#include "server/content/content_store.h"
+
 namespace vaq::server {
 namespace fs = std::filesystem;
 
 namespace {
 std::optional<Json> stored_release(Connection& c, const std::string& version)
 {
-    auto st = c.prepare("SELECT release FROM content_releases WHERE content_version = ?");
-    st.bind(1, version);
-    if (!st.step()) return std::nullopt;
-    Json j = Json::parse(st.text(0), nullptr, false);
+    auto text = ContentStore::release(c, version);
+    if (!text) return std::nullopt;
+    Json j = Json::parse(*text, nullptr, false);
     if (j.is_discarded()) return std::nullopt;
     return j;
 }
@@ -66,8 +67,7 @@ std::shared_ptr<const CurrentContent> ContentService::build(const Release& r) co
 std::string ContentService::current_version_in_store()
 {
     auto lease = db_.acquire();
-    auto st = lease->prepare("SELECT value FROM meta WHERE key = 'current_release'");
-    return st.step() ? st.text(0) : std::string();
+    return ContentStore::current_version(*lease);
 }
 
 std::shared_ptr<const CurrentContent> ContentService::current()
@@ -129,20 +129,12 @@ std::string ContentService::publish(Database& db, const std::string& data_dir, c
         if (!ec) fs::rename(tmp, target, ec);
         if (ec) return "cannot store " + f.name + ": " + ec.message();
     }
-    WriteTransaction tx(db);
-    tx.conn()
-        .prepare("INSERT INTO content_releases (content_version, release, published_at) VALUES (?, ?, ?) "
-                 "ON CONFLICT(content_version) DO UPDATE SET release = excluded.release, published_at = excluded.published_at")
-        .bind(1, release.content_version)
-        .bind(2, release.document.dump())
-        .bind(3, now)
-        .run();
-    tx.conn()
-        .prepare("INSERT INTO meta (key, value) VALUES ('current_release', ?) "
-                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
-        .bind(1, release.content_version)
-        .run();
-    tx.commit();
+    std::string document = release.document.dump();
+    run_write(db, [&](WriteTransaction& tx) {
+        ContentStore::put_release(tx.conn(), release.content_version, document, now);
+        ContentStore::set_current_version(tx.conn(), release.content_version);
+        tx.commit();
+    });
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "server/content/manifest_service.h"
 
+#include "server/content/content_store.h"
+
 namespace vaq::server {
 
 namespace {
@@ -17,10 +19,9 @@ bool label_ok(const std::string& s)
 Json ManifestService::manifest(const std::string& platform, const std::string& channel)
 {
     auto lease = db_.acquire();
-    auto st = lease->prepare("SELECT manifest FROM client_manifests WHERE platform = ? AND channel = ?");
-    st.bind(1, platform).bind(2, channel);
-    if (!st.step()) return Json::object();
-    Json j = Json::parse(st.text(0), nullptr, false);
+    auto text = ContentStore::manifest(*lease, platform, channel);
+    if (!text) return Json::object();
+    Json j = Json::parse(*text, nullptr, false);
     return j.is_object() ? j : Json::object();
 }
 
@@ -49,11 +50,8 @@ std::string ManifestService::release(Database& db, const ManifestFields& f, Json
     if (f.client_build < 0 || f.client_build > kMaxWhole) return "--build must be 0..999999999";
     if (f.min_client_build < 0 || f.min_client_build > f.client_build) return "--min-build must be 0..build";
     if (f.client_version.empty()) return "--version is required";
-    WriteTransaction tx(db);
-    auto st = tx.conn().prepare("SELECT release_sequence FROM client_manifests WHERE platform = ? AND channel = ?");
-    st.bind(1, f.platform).bind(2, f.channel);
-    std::int64_t previous = st.step() ? st.int64(0) : -1;
-    st.reset();
+    return run_write(db, [&](WriteTransaction& tx) -> std::string {
+    std::int64_t previous = ContentStore::manifest_sequence(tx.conn(), f.platform, f.channel).value_or(-1);
     std::int64_t sequence = f.release_sequence.value_or(previous + 1);
     if (sequence < previous) return "--sequence may not go below " + std::to_string(previous);
     if (sequence < 0 || sequence > kMaxWhole) return "--sequence must be 0..999999999";
@@ -65,18 +63,11 @@ std::string ManifestService::release(Database& db, const ManifestFields& f, Json
               {"channel", f.channel},
               {"client_version", f.client_version}};
     if (f.notes) m["notes"] = *f.notes;
-    tx.conn()
-        .prepare("INSERT INTO client_manifests (platform, channel, release_sequence, manifest) VALUES (?, ?, ?, ?) "
-                 "ON CONFLICT(platform, channel) DO UPDATE SET release_sequence = excluded.release_sequence, "
-                 "manifest = excluded.manifest")
-        .bind(1, f.platform)
-        .bind(2, f.channel)
-        .bind(3, sequence)
-        .bind(4, m.dump())
-        .run();
+    ContentStore::put_manifest(tx.conn(), f.platform, f.channel, sequence, m.dump());
     tx.commit();
     if (stored) *stored = m;
     return {};
+    });
 }
 
 }  // namespace vaq::server

@@ -72,6 +72,9 @@ Settings Settings::from_json(const Json& j)
     take(j, "ws_message_bytes", s.ws_message_bytes);
     take(j, "request_id_keep_seconds", s.request_id_keep_seconds);
     take(j, "sqlite_synchronous", s.sqlite_synchronous);
+    take(j, "store", s.store);
+    take(j, "files_dir", s.files_dir);
+    take(j, "trusted_proxies", s.trusted_proxies);
     if (s.threads < 1) s.threads = 1;
     return s;
 }
@@ -96,10 +99,23 @@ Json Settings::to_json() const
                 {"ws_queue_limit", ws_queue_limit},
                 {"ws_message_bytes", ws_message_bytes},
                 {"request_id_keep_seconds", request_id_keep_seconds},
-                {"sqlite_synchronous", sqlite_synchronous}};
+                {"sqlite_synchronous", sqlite_synchronous},
+                {"store", store},
+                {"files_dir", files_dir},
+                {"trusted_proxies", trusted_proxies}};
 }
 
-SettingsResult open_data_dir(const std::string& dir)
+bool is_process_setting(const std::string& key)
+{
+    static const char* own[] = {"listen",    "public_url",         "threads",
+                                "store",     "files_dir",          "sqlite_synchronous",
+                                "trusted_proxies"};
+    for (const char* k : own)
+        if (key == k) return true;
+    return false;
+}
+
+SettingsResult open_data_dir(const std::string& dir, const std::optional<std::string>& store)
 {
     SettingsResult r;
     std::error_code ec;
@@ -111,20 +127,6 @@ SettingsResult open_data_dir(const std::string& dir)
     ::chmod(dir.c_str(), 0700);
     fs::path secret_path = fs::path(dir) / "token_secret";
     fs::path settings_path = fs::path(dir) / "settings.json";
-
-    std::string secret;
-    if (!read_file(secret_path, secret)) {
-        secret = crypto::hex(crypto::random_bytes(32));
-        if (!write_private_file(secret_path, secret + "\n")) {
-            r.error = "cannot write " + secret_path.string();
-            return r;
-        }
-    }
-    while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r')) secret.pop_back();
-    if (secret.size() < 32) {
-        r.error = secret_path.string() + " holds no usable secret";
-        return r;
-    }
 
     std::string text;
     if (!read_file(settings_path, text)) {
@@ -145,8 +147,25 @@ SettingsResult open_data_dir(const std::string& dir)
         r.error = settings_path.string() + ": " + e.what();
         return r;
     }
-    r.settings.token_secret = secret;
     r.settings.data_dir = dir;
+    if (store) r.settings.store = *store;
+    // A shared store keeps the secret itself, so every process signs with the same one.
+    if (!r.settings.store.empty()) return r;
+    std::string secret;
+    if (!read_file(secret_path, secret)) {
+        secret = crypto::hex(crypto::random_bytes(32));
+        if (!write_private_file(secret_path, secret + "\n")) {
+            r.error = "cannot write " + secret_path.string();
+            return r;
+        }
+    }
+    while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r')) secret.pop_back();
+    if (secret.size() < 32) {
+        r.error = secret_path.string() + " holds no usable secret";
+        return r;
+    }
+
+    r.settings.token_secret = secret;
     return r;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "server/core/json.h"
 
@@ -32,6 +34,14 @@ struct Settings {
     std::size_t ws_message_bytes = 64 * 1024;
     std::int64_t request_id_keep_seconds = 48 * 3600;
     std::string sqlite_synchronous = "NORMAL";
+    // Empty: the SQLite file of the data folder. postgresql://user@host:port/db: a database that
+    // several processes share; the token secret and the shared settings then live in it too.
+    std::string store;
+    // The folder that holds card-art/ (empty: the data folder); processes sharing one store
+    // share it as well.
+    std::string files_dir;
+    // Peers whose X-Forwarded-For names the client (a load balancer in front of the service).
+    std::vector<std::string> trusted_proxies;
 
     // Not in the file: the signing secret is kept apart (mode 0600).
     std::string token_secret;
@@ -39,15 +49,21 @@ struct Settings {
 
     static Settings from_json(const Json& j);
     Json to_json() const;
+    // The folder card-art/ lives in.
+    std::string files_root() const { return files_dir.empty() ? data_dir : files_dir; }
 };
+
+// Keys each process keeps for itself; every other key is shared through a shared store.
+bool is_process_setting(const std::string& key);
 
 struct SettingsResult {
     Settings settings;
     std::string error;  // empty on success
 };
 
-// Creates the data folder (and its secret and settings file) on first start, then reads both.
-SettingsResult open_data_dir(const std::string& dir);
+// Creates the data folder (and its settings file, and with the SQLite store its secret) on first
+// start, then reads them. `store` (from the command line) wins over the file's key.
+SettingsResult open_data_dir(const std::string& dir, const std::optional<std::string>& store = std::nullopt);
 
 // The default data folder: $VAQ_DATA_DIR or $XDG_DATA_HOME/vaqcard (~/.local/share/vaqcard), + "/server".
 std::string default_data_dir();

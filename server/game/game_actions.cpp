@@ -1,19 +1,13 @@
 #include "server/game/game_actions.h"
 
-#include "model/daily_clock.h"
 #include "model/game_rules.h"
-#include "model/station_rules.h"
-#include "model/workshop_rules.h"
 
 namespace vaq::server {
 
-Json bring_up_to_date(const model::RuleContent&, const Json& state, std::int64_t now)
+Json brought_up_to_date(const Json& state, std::int64_t now)
 {
-    Json next = state;
-    next["station"] = model::station_rules::day_reset(state, model::daily_clock::day(now));
-    if (next.contains("workshop") && next["workshop"].is_object())
-        model::workshop::settle(next["workshop"], static_cast<double>(now));
-    return next;
+    model::RuleResult r = model::game_rules::refresh(state, now);
+    return r.write ? std::move(r.state) : state;
 }
 
 ActionOutcome run_game_action(const model::RuleContent& content, const Json& state, const std::string& action,

@@ -19,8 +19,8 @@ struct ActionOutcome {
 ActionOutcome run_game_action(const model::RuleContent& content, const Json& state, const std::string& action,
                               const Json& args, std::int64_t now, model::Rng& rng);
 
-// Brings a stored state to `now` before any rule or reply: the station's day reset and the
-// workshop's settling.
-Json bring_up_to_date(const model::RuleContent& content, const Json& state, std::int64_t now);
+// A stored state brought to `now` before any rule or reply (the model's refresh: the station's
+// day reset and the workshop's settling).
+Json brought_up_to_date(const Json& state, std::int64_t now);
 
 }  // namespace vaq::server

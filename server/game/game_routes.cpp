@@ -5,9 +5,9 @@
 
 namespace vaq::server {
 
-void install_game_routes(Gateway& gateway, GameService& game)
+void install_game_routes(Gateway& gateway, GameService& game, ChangePipeline& pipeline)
 {
-    gateway.add_routine("vaq_game", true, [&game](const Caller& caller, const Json& body) {
+    gateway.add_routine("vaq_game", true, [&game, &pipeline](const Caller& caller, const Json& body) {
         Params p(body);
         GameRequest r;
         r.action = p.text("p_action", "sync");
@@ -18,7 +18,7 @@ void install_game_routes(Gateway& gateway, GameService& game)
         if (p.refusal()) return RoutineReply::refuse(*p.refusal());
         if (!r.request_id.empty() && !crypto::is_uuid(r.request_id))
             return RoutineReply::refuse(Refusal::bad_param("p_request"));
-        return game.handle(caller.user_id, r);
+        return pipeline.run(caller.user_id, GameService::spec(r), game.action_rule(r));
     });
 }
 

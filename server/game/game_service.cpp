@@ -3,57 +3,63 @@
 #include "model/daily_clock.h"
 #include "model/player_state.h"
 #include "model/station_rules.h"
-#include "server/core/crypto.h"
 #include "server/game/game_actions.h"
-#include "server/game/recipe_rewards.h"
+#include "server/game/game_store.h"
 
 namespace vaq::server {
 
-namespace {
-const char* kRoutine = "vaq_game";
-
-model::Rng fresh_rng()
+GameService::GameService(Database& db, const Clock& clock, ContentService& content)
+    : db_(db), clock_(clock), content_source_(content)
 {
-    std::string seed = crypto::random_bytes(16);
-    model::Rng rng;
-    rng.seed_bytes(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size()));
-    return rng;
-}
-}  // namespace
-
-GameService::GameService(Database& db, const Clock& clock, ContentService& content, const Settings& settings)
-    : db_(db), clock_(clock), content_source_(content), settings_(settings)
-{
+    // Jobs in borrowed workshop slots come with the workshop family; until then there are none.
+    members_.push_back({"friend_workshop", {}, R"({"incoming":[],"outgoing":[]})"});
 }
 
-std::shared_ptr<const GameContent> GameService::content()
+std::shared_ptr<const GameContent> GameService::current_content()
 {
     auto current = content_source_.current();
     if (!current) return nullptr;
     std::lock_guard lock(mutex_);
     if (!content_ || content_->source != current) content_ = GameContent::build(current);
+    if (!content_->record_error.empty())
+        throw StoreError("current release fails the record checks: " + content_->record_error);
     return content_;
 }
 
-std::pair<Json, std::int64_t> GameService::load_state(Connection& c, const std::string& user_id,
-                                                      const GameContent& content, bool& exists)
+void GameService::set_record_member(const std::string& name, RecordMember member)
 {
-    std::int64_t today = model::daily_clock::day(clock_.unix_seconds());
-    auto row = GameStore::load(c, user_id);
-    exists = row.has_value();
-    if (row) {
-        auto parsed = model::parse_json(row->state);
-        if (parsed) {
-            if (auto read = model::read_player_state(*parsed, content.cards, today)) return {std::move(*read), row->revision};
+    std::lock_guard lock(mutex_);
+    members_read_ = true;
+    for (Member& m : members_)
+        if (m.name == name) {
+            m.read = std::move(member);
+            return;
         }
+    members_.push_back({name, std::move(member), "null"});
+}
+
+GameService::Stored GameService::load(Connection& c, const std::string& user_id, const GameContent& content,
+                                      std::int64_t now)
+{
+    std::int64_t today = model::daily_clock::day(now);
+    Stored s;
+    if (auto row = GameStore::load(c, user_id)) {
+        s.exists = true;
+        s.revision = row->revision;
+        if (auto parsed = model::parse_json(row->state))
+            if (auto read = model::read_player_state(*parsed, content.cards, today)) {
+                s.state = std::move(*read);
+                return s;
+            }
         // A stored record our own reading rules refuse is a fault of ours: never overwrite it silently.
         throw StoreError("stored player state of " + user_id + " fails the reading rules");
     }
-    Json fresh = model::make_fresh_state(content.cards, content.economy, today);
-    return {std::move(fresh), 0};
+    s.state = model::make_fresh_state(content.cards, content.economy, today);
+    return s;
 }
 
-std::string GameService::record_text(const GameContent& content, const Json& state, std::int64_t revision)
+std::string GameService::record_text(const GameContent& content, const Json& state, std::int64_t revision,
+                                     const std::string& user_id, Connection* c)
 {
     std::int64_t now = clock_.unix_seconds();
     auto rules = content.rules();
@@ -71,138 +77,56 @@ std::string GameService::record_text(const GameContent& content, const Json& sta
     out += ",\"station_config\":" + src.station_text;
     out += ",\"pack_price\":" + std::to_string(price);
     out += ",\"server_time\":" + std::to_string(now);
-    out += ",\"friend_workshop\":{\"incoming\":[],\"outgoing\":[]}}";
+    std::vector<Member> members;
+    bool read;
+    {
+        std::lock_guard lock(mutex_);
+        members = members_;
+        read = members_read_;
+    }
+    std::optional<Lease> lease;
+    if (read && !c) {
+        lease.emplace(db_.acquire());
+        c = &**lease;
+    }
+    for (const Member& m : members) {
+        out += ",\"" + m.name + "\":";
+        out += m.read ? m.read(*c, user_id).dump() : m.fallback;
+    }
+    out += "}";
     return out;
 }
 
-RoutineReply GameService::handle(const std::string& user_id, const GameRequest& request)
+ChangeSpec GameService::spec(const GameRequest& request)
 {
-    auto c = content();
-    if (!c) return RoutineReply::refuse(Refusal::rule("卡牌数据尚未发布，请稍后重试。"));
-    if (!c->record_error.empty()) throw StoreError("current release fails the record checks: " + c->record_error);
-    if (request.action == "sync") return sync(user_id, *c);
-    return change(user_id, *c, request);
+    ChangeSpec spec;
+    spec.routine = "vaq_game";
+    spec.reply = ReplyForm::record;
+    if (request.action == "sync") return spec;
+    spec.request_id = request.request_id;
+    // No expectation is no licence to write blind: -1 never matches a revision.
+    spec.expected = request.expected;
+    spec.content_version = request.content_version;
+    return spec;
 }
 
-RoutineReply GameService::record_for(const std::string& user_id)
+Rule GameService::action_rule(const GameRequest& request) const
 {
-    auto c = content();
-    if (!c) return RoutineReply::refuse(Refusal::rule("卡牌数据尚未发布，请稍后重试。"));
-    if (!c->record_error.empty()) throw StoreError("current release fails the record checks: " + c->record_error);
-    return sync(user_id, *c);
-}
-
-RoutineReply GameService::sync(const std::string& user_id, const GameContent& content)
-{
-    std::int64_t now = clock_.unix_seconds();
-    auto rules = content.rules();
-    {
-        auto lease = db_.acquire();
-        bool exists = false;
-        auto [state, revision] = load_state(*lease, user_id, content, exists);
-        Json shown = bring_up_to_date(rules, state, now);
-        if (exists && !has_new_discovery(state, shown)) return {std::nullopt, record_text(content, shown, revision)};
-    }
-    // A first sync stores the fresh record; a craft finished since the last write earns its
-    // first-craft bonus now, so the record shown is the record stored.
-    WriteTransaction tx(db_);
-    bool exists = false;
-    auto [state, revision] = load_state(tx.conn(), user_id, content, exists);
-    Json shown = bring_up_to_date(rules, state, now);
-    if (!exists) {
-        GameStore::save(tx.conn(), user_id, {revision, model::dump_json(state)}, now);
-    } else if (has_new_discovery(state, shown)) {
-        model::Rng rng = fresh_rng();
-        grant_first_craft_bonus(rules, state, shown, rng);
-        auto checked = model::read_player_state(shown, content.cards, model::daily_clock::day(now));
-        if (!checked) throw StoreError("settled state fails the reading rules");
-        shown = std::move(*checked);
-        GameStore::save(tx.conn(), user_id, {++revision, model::dump_json(shown)}, now);
-    }
-    tx.commit();
-    return {std::nullopt, record_text(content, shown, revision)};
-}
-
-RoutineReply GameService::change(const std::string& user_id, const GameContent& content, const GameRequest& request)
-{
-    std::int64_t now = clock_.unix_seconds();
-    auto rules = content.rules();
-    auto replay = [&]() -> RoutineReply {
-        // Applied before: the reply lost in flight is the current record.
-        auto lease = db_.acquire();
-        bool exists = false;
-        auto [stored, revision] = load_state(*lease, user_id, content, exists);
-        return {std::nullopt, record_text(content, bring_up_to_date(rules, stored, now), revision)};
+    if (request.action == "sync") return [](Change&) { return std::optional<Refusal>(); };
+    return [action = request.action, args = request.args](Change& ch) -> std::optional<Refusal> {
+        ActionOutcome outcome = run_game_action(ch.rules, ch.state, action, args, ch.now, ch.rng);
+        if (outcome.refusal) return outcome.refusal;
+        ch.state = std::move(outcome.state);
+        return std::nullopt;
     };
-
-    // The rule runs on a read snapshot, outside the write lock; the write below only stores the
-    // result if the revision it was computed from is still the stored one.
-    Json next;
-    std::int64_t revision = 0;
-    {
-        auto lease = db_.acquire();
-        if (!request.request_id.empty() && GameStore::stored_reply(*lease, user_id, kRoutine, request.request_id))
-            return replay();
-        bool exists = false;
-        auto [stored, stored_revision] = load_state(*lease, user_id, content, exists);
-        revision = stored_revision;
-        if (!exists || request.expected != revision || request.content_version != content.version())
-            return RoutineReply::refuse(Refusal::stale());
-        Json current = bring_up_to_date(rules, stored, now);
-        model::Rng rng = fresh_rng();
-        ActionOutcome outcome = run_game_action(rules, current, request.action, request.args, now, rng);
-        if (outcome.refusal) return RoutineReply::refuse(*outcome.refusal);
-        next = std::move(outcome.state);
-        grant_first_craft_bonus(rules, stored, next, rng);
-        model::record_acquisitions(stored, next);
-    }
-    auto checked = model::read_player_state(next, content.cards, model::daily_clock::day(now));
-    // The client refuses a record its reading rules reject, which would lock the player out.
-    if (!checked) throw StoreError("rule result of " + request.action + " fails the reading rules");
-    std::string text = model::dump_json(*checked);
-
-    {
-        WriteTransaction tx(db_);
-        prune_request_ids(tx.conn());
-        if (!request.request_id.empty() && GameStore::stored_reply(tx.conn(), user_id, kRoutine, request.request_id)) {
-            tx.commit();
-            return replay();
-        }
-        if (GameStore::revision(tx.conn(), user_id) != revision) return RoutineReply::refuse(Refusal::stale());
-        GameStore::save(tx.conn(), user_id, {revision + 1, text}, now);
-        if (!request.request_id.empty()) GameStore::remember(tx.conn(), user_id, kRoutine, request.request_id, "", now);
-        tx.commit();
-    }
-    return {std::nullopt, record_text(content, *checked, revision + 1)};
 }
 
-GameService::PlayerRecord GameService::read_player(Connection& c, const std::string& user_id,
-                                                   const GameContent& content)
+RoutineReply current_record(ChangePipeline& pipeline, const std::string& user_id, const std::string& routine)
 {
-    PlayerRecord r;
-    auto [state, revision] = load_state(c, user_id, content, r.exists);
-    r.state = bring_up_to_date(content.rules(), state, clock_.unix_seconds());
-    r.revision = revision;
-    return r;
-}
-
-std::int64_t GameService::write_player(Connection& c, const std::string& user_id, const GameContent& content,
-                                       const PlayerRecord& read, Json state)
-{
-    std::int64_t now = clock_.unix_seconds();
-    model::record_acquisitions(read.state, state);
-    auto checked = model::read_player_state(state, content.cards, model::daily_clock::day(now));
-    if (!checked) throw StoreError("changed state of " + user_id + " fails the reading rules");
-    GameStore::save(c, user_id, {read.revision + 1, model::dump_json(*checked)}, now);
-    return read.revision + 1;
-}
-
-void GameService::prune_request_ids(Connection& c)
-{
-    std::int64_t now = clock_.unix_seconds();
-    if (now - last_prune_ < 3600) return;
-    last_prune_ = now;
-    GameStore::forget_before(c, now - settings_.request_id_keep_seconds);
+    ChangeSpec spec;
+    spec.routine = routine;
+    spec.reply = ReplyForm::record;
+    return pipeline.run(user_id, spec, [](Change&) { return std::optional<Refusal>(); });
 }
 
 }  // namespace vaq::server

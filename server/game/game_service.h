@@ -1,13 +1,14 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/content/content_service.h"
 #include "server/core/clock.h"
-#include "server/core/settings.h"
+#include "server/game/change_pipeline.h"
 #include "server/game/game_content.h"
-#include "server/game/game_store.h"
 #include "server/rpc/gateway.h"
 
 namespace vaq::server {
@@ -20,48 +21,56 @@ struct GameRequest {
     std::string content_version;
 };
 
-// vaq_game: sync and every card-economy action, run with the model's own rules on the stored state.
+// A member of the game record that a family provides (the workshop's `friend_workshop`, …):
+// its JSON for one player, read with `c`.
+using RecordMember = std::function<Json(Connection& c, const std::string& user_id)>;
+
+// The game family's rules: the player record read with the model's reading rules, the game
+// record as sent, and vaq_game's actions (the model's own rule code). No SQL here.
 class GameService {
 public:
-    GameService(Database& db, const Clock& clock, ContentService& content, const Settings& settings);
+    GameService(Database& db, const Clock& clock, ContentService& content);
 
-    RoutineReply handle(const std::string& user_id, const GameRequest& request);
-    // The player's game record as sent to the client (for routines that carry `game`).
-    RoutineReply record_for(const std::string& user_id);
+    // The rules' view of the current release; nothing before the first publish.
+    std::shared_ptr<const GameContent> current_content();
 
-    // For feature routines that change a player's holdings inside their own write transaction
-    // (market, gifts, mail …): read, change, write, then send record_text of the result.
-    struct PlayerRecord {
+    struct Stored {
         Json state;
         std::int64_t revision = 0;
         bool exists = false;
     };
-    // The stored state read with the model's rules and brought up to the server clock.
-    PlayerRecord read_player(Connection& c, const std::string& user_id, const GameContent& content);
-    // Checks `state` with the reading rules and stores it as read.revision + 1; returns that
-    // revision. Throws StoreError when the state fails the reading rules (a fault of the caller).
-    std::int64_t write_player(Connection& c, const std::string& user_id, const GameContent& content,
-                              const PlayerRecord& read, Json state);
-    std::string record_text(const GameContent& content, const Json& state, std::int64_t revision);
-    // The rules' view of the current release; nothing before the first publish.
-    std::shared_ptr<const GameContent> current_content() { return content(); }
+    // The stored state read with the model's reading rules, or a fresh one for a new player.
+    Stored load(Connection& c, const std::string& user_id, const GameContent& content, std::int64_t now);
+
+    // The player's game record as sent to the client. `c` reads the families' members; none
+    // given, one is borrowed when a family needs it.
+    std::string record_text(const GameContent& content, const Json& state, std::int64_t revision,
+                            const std::string& user_id, Connection* c = nullptr);
+    // Replaces the default of a record member (e.g. "friend_workshop" → {incoming: [], outgoing: []}).
+    void set_record_member(const std::string& name, RecordMember member);
+
+    // vaq_game's rule for one request: the model's action on the state brought up to date.
+    Rule action_rule(const GameRequest& request) const;
+    // The spec vaq_game's requests run with.
+    static ChangeSpec spec(const GameRequest& request);
 
 private:
-    RoutineReply sync(const std::string& user_id, const GameContent& content);
-    RoutineReply change(const std::string& user_id, const GameContent& content, const GameRequest& request);
-    std::shared_ptr<const GameContent> content();
-    // The stored state read with the model's rules, or a fresh one; the revision beside it.
-    std::pair<Json, std::int64_t> load_state(Connection& c, const std::string& user_id, const GameContent& content,
-                                             bool& exists);
-    void prune_request_ids(Connection& c);
+    struct Member {
+        std::string name;
+        RecordMember read;   // empty: `fallback` as it stands
+        std::string fallback;
+    };
 
     Database& db_;
     const Clock& clock_;
     ContentService& content_source_;
-    const Settings& settings_;
     std::mutex mutex_;
     std::shared_ptr<const GameContent> content_;
-    std::int64_t last_prune_ = 0;
+    std::vector<Member> members_;
+    bool members_read_ = false;
 };
+
+// A record for routines that carry `game` without changing the player (a browse, a view).
+RoutineReply current_record(ChangePipeline& pipeline, const std::string& user_id, const std::string& routine);
 
 }  // namespace vaq::server

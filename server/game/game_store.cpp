@@ -10,50 +10,28 @@ std::optional<PlayerRow> GameStore::load(Connection& c, const std::string& user_
     return PlayerRow{st.int64(0), st.text(1)};
 }
 
-std::optional<std::int64_t> GameStore::revision(Connection& c, const std::string& user_id)
+bool GameStore::write(Connection& c, const std::string& user_id, std::optional<std::int64_t> read_revision,
+                      const PlayerRow& row, std::int64_t now)
 {
-    auto st = c.prepare("SELECT revision FROM players WHERE user_id = ?");
-    st.bind(1, user_id);
-    if (!st.step()) return std::nullopt;
-    return st.int64(0);
-}
-
-void GameStore::save(Connection& c, const std::string& user_id, const PlayerRow& row, std::int64_t now)
-{
-    c.prepare("INSERT INTO players (user_id, revision, state, updated_at) VALUES (?, ?, ?, ?) "
-              "ON CONFLICT(user_id) DO UPDATE SET revision = excluded.revision, state = excluded.state, "
-              "updated_at = excluded.updated_at")
-        .bind(1, user_id)
-        .bind(2, row.revision)
-        .bind(3, row.state)
-        .bind(4, now)
+    if (!read_revision) {
+        c.prepare("INSERT INTO players (user_id, revision, state, updated_at) VALUES (?, ?, ?, ?) "
+                  "ON CONFLICT (user_id) DO NOTHING")
+            .bind(1, user_id)
+            .bind(2, row.revision)
+            .bind(3, row.state)
+            .bind(4, now)
+            .run();
+        return c.changes() == 1;
+    }
+    // The rule ran between the read and this write: the revision it read must still hold.
+    c.prepare("UPDATE players SET revision = ?, state = ?, updated_at = ? WHERE user_id = ? AND revision = ?")
+        .bind(1, row.revision)
+        .bind(2, row.state)
+        .bind(3, now)
+        .bind(4, user_id)
+        .bind(5, *read_revision)
         .run();
-}
-
-std::optional<std::string> GameStore::stored_reply(Connection& c, const std::string& user_id,
-                                                   const std::string& routine, const std::string& request_id)
-{
-    auto st = c.prepare("SELECT reply FROM request_ids WHERE user_id = ? AND routine = ? AND request_id = ?");
-    st.bind(1, user_id).bind(2, routine).bind(3, request_id);
-    if (!st.step()) return std::nullopt;
-    return st.text(0);
-}
-
-void GameStore::remember(Connection& c, const std::string& user_id, const std::string& routine,
-                         const std::string& request_id, const std::string& reply, std::int64_t now)
-{
-    c.prepare("INSERT INTO request_ids (user_id, routine, request_id, reply, created_at) VALUES (?, ?, ?, ?, ?)")
-        .bind(1, user_id)
-        .bind(2, routine)
-        .bind(3, request_id)
-        .bind(4, reply)
-        .bind(5, now)
-        .run();
-}
-
-void GameStore::forget_before(Connection& c, std::int64_t cutoff)
-{
-    c.prepare("DELETE FROM request_ids WHERE created_at < ?").bind(1, cutoff).run();
+    return c.changes() == 1;
 }
 
 }  // namespace vaq::server

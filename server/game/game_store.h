@@ -12,17 +12,14 @@ struct PlayerRow {
     std::string state;  // JSON text
 };
 
-// SQL of the player records and the request-id table.
+// SQL of the player records; nothing else.
 class GameStore {
 public:
     static std::optional<PlayerRow> load(Connection& c, const std::string& user_id);
-    static std::optional<std::int64_t> revision(Connection& c, const std::string& user_id);
-    static void save(Connection& c, const std::string& user_id, const PlayerRow& row, std::int64_t now);
-    static std::optional<std::string> stored_reply(Connection& c, const std::string& user_id,
-                                                   const std::string& routine, const std::string& request_id);
-    static void remember(Connection& c, const std::string& user_id, const std::string& routine,
-                         const std::string& request_id, const std::string& reply, std::int64_t now);
-    static void forget_before(Connection& c, std::int64_t cutoff);
+    // Stores `row` when the stored revision is still `read_revision` (nothing stored: a new
+    // player). False when another change got there first.
+    static bool write(Connection& c, const std::string& user_id, std::optional<std::int64_t> read_revision,
+                      const PlayerRow& row, std::int64_t now);
 };
 
 }  // namespace vaq::server

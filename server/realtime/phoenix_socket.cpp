@@ -9,15 +9,6 @@ namespace vaq::server {
 
 namespace {
 const Json kEmptyObject = Json::object();
-const char* kTables[] = {"vaq_chat_events", "vaq_dream_events"};
-
-bool known_table(const std::string& t)
-{
-    for (const char* k : kTables)
-        if (t == k) return true;
-    return false;
-}
-
 bool known_event(const std::string& e) { return e == "*" || e == "INSERT" || e == "UPDATE" || e == "DELETE"; }
 
 // "column=eq.value" → column, value; false for any other form.
@@ -117,7 +108,7 @@ void PhoenixSocket::join(const std::string& topic, const Json& payload, const Js
         if (!read_text(c, "table", table) || !read_text(c, "event", event) || !read_text(c, "schema", schema) ||
             !read_text(c, "filter", filter))
             return refuse(topic, ref, "bad postgres_changes");
-        if (schema != "public" || !known_table(table) || !known_event(event)) return refuse(topic, ref, "unknown table");
+        if (schema != "public" || !hub_.knows(table) || !known_event(event)) return refuse(topic, ref, "unknown table");
         Subscription s;
         s.conn = conn_;
         s.owner = this;

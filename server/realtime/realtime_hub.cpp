@@ -43,6 +43,47 @@ void RealtimeHub::set_check(const std::string& table, ChannelCheck check)
     checks_.emplace_back(table, std::move(check));
 }
 
+void RealtimeHub::add_table(const std::string& table, ChannelCheck check, std::vector<std::string> filter_columns,
+                            RowReader reader)
+{
+    set_check(table, std::move(check));
+    std::lock_guard lock(mutex_);
+    tables_[table] = {std::move(filter_columns), std::move(reader)};
+}
+
+bool RealtimeHub::knows(const std::string& table) const
+{
+    std::lock_guard lock(mutex_);
+    for (const auto& [t, c] : checks_)
+        if (t == table) return true;
+    return false;
+}
+
+std::vector<std::string> RealtimeHub::filter_columns(const std::string& table) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = tables_.find(table);
+    return it == tables_.end() ? std::vector<std::string>{} : it->second.filter_columns;
+}
+
+RowReader RealtimeHub::reader(const std::string& table) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = tables_.find(table);
+    return it == tables_.end() ? RowReader{} : it->second.reader;
+}
+
+bool RealtimeHub::watched(const std::string& table, const Json& keys) const
+{
+    std::lock_guard lock(mutex_);
+    for (const Subscription& s : subs_) {
+        if (s.table != table) continue;
+        if (s.column.empty() || !keys.is_object() || !keys.contains(s.column)) return true;
+        if (filter_text(keys[s.column]) == s.value) return true;
+    }
+    return false;
+}
+
 bool RealtimeHub::authorize(const std::string& table, const std::string& user_id, const std::string& column,
                             const std::string& value) const
 {

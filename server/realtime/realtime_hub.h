@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,12 +30,29 @@ struct Subscription {
 using ChannelCheck =
     std::function<bool(const std::string& user_id, const std::string& column, const std::string& value)>;
 
-// The in-process change bus: routines publish after commit, matching subscriptions get a notice.
+class Connection;
+
+// Reads one row of a table by its id, for a notice that came from another process; nothing when
+// the row is gone.
+using RowReader = std::function<std::optional<Json>(Connection& c, const Json& id)>;
+
+// The sockets of this process: matching subscriptions get a notice of every published row.
+// Routines do not publish here themselves: their rows go through the ChangeBus, which reaches
+// the hub of every process.
 class RealtimeHub {
 public:
     explicit RealtimeHub(const Clock& clock);
 
     void set_check(const std::string& table, ChannelCheck check);
+    // The family that owns `table`: who may watch it, the columns subscriptions filter on and how
+    // a row is read back by its id.
+    void add_table(const std::string& table, ChannelCheck check, std::vector<std::string> filter_columns,
+                   RowReader reader);
+    bool knows(const std::string& table) const;
+    std::vector<std::string> filter_columns(const std::string& table) const;
+    RowReader reader(const std::string& table) const;
+    // Could a row with these filter values reach any subscription here? (A missing value counts as a match.)
+    bool watched(const std::string& table, const Json& keys) const;
     bool authorize(const std::string& table, const std::string& user_id, const std::string& column,
                    const std::string& value) const;
 
@@ -49,6 +68,11 @@ private:
     mutable std::mutex mutex_;
     std::vector<Subscription> subs_;
     std::vector<std::pair<std::string, ChannelCheck>> checks_;
+    struct TableSpec {
+        std::vector<std::string> filter_columns;
+        RowReader reader;
+    };
+    std::map<std::string, TableSpec> tables_;
     std::int64_t next_id_ = 1;
 };
 

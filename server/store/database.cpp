@@ -1,131 +1,22 @@
 #include "server/store/database.h"
 
 #include <chrono>
+#include <random>
+#include <thread>
+
+#include "server/store/postgres_database.h"
+#include "server/store/sqlite_database.h"
 
 namespace vaq::server {
 
-namespace {
-void check(sqlite3* db, int rc, const char* what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw StoreError(std::string(what) + ": " + sqlite3_errmsg(db));
-}
-}  // namespace
-
-Statement& Statement::bind(int index, std::int64_t value)
-{
-    check(sqlite3_db_handle(stmt_), sqlite3_bind_int64(stmt_, index, value), "bind");
-    return *this;
-}
-
-Statement& Statement::bind(int index, const std::string& value)
-{
-    check(sqlite3_db_handle(stmt_),
-          sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT), "bind");
-    return *this;
-}
-
-Statement& Statement::bind_null(int index)
-{
-    check(sqlite3_db_handle(stmt_), sqlite3_bind_null(stmt_, index), "bind");
-    return *this;
-}
-
-bool Statement::step()
-{
-    int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    throw StoreError(std::string("step: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)));
-}
-
-void Statement::run()
-{
-    while (step()) {
-    }
-}
-
-std::int64_t Statement::int64(int column) const { return sqlite3_column_int64(stmt_, column); }
-
-std::string Statement::text(int column) const
-{
-    const unsigned char* p = sqlite3_column_text(stmt_, column);
-    int n = sqlite3_column_bytes(stmt_, column);
-    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string();
-}
-
-bool Statement::is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
-
-void Statement::reset()
-{
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-}
-
-Connection::Connection(const std::string& path, const std::string& synchronous, bool auto_checkpoint)
-{
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) {
-        std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        throw StoreError("open " + path + ": " + msg);
-    }
-    sqlite3_busy_timeout(db_, 5000);
-    exec("PRAGMA journal_mode=WAL");
-    std::string sync = synchronous == "FULL" ? "FULL" : "NORMAL";
-    exec("PRAGMA synchronous=" + sync);
-    exec("PRAGMA foreign_keys=ON");
-    if (!auto_checkpoint) exec("PRAGMA wal_autocheckpoint=0");
-}
-
-Connection::~Connection()
-{
-    for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
-    sqlite3_close(db_);
-}
-
-void Connection::exec(const std::string& sql)
-{
-    char* err = nullptr;
-    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        std::string msg = err ? err : sqlite3_errmsg(db_);
-        sqlite3_free(err);
-        throw StoreError("exec: " + msg);
-    }
-}
-
-Statement Connection::prepare(const std::string& sql)
-{
-    auto it = cache_.find(sql);
-    if (it != cache_.end()) {
-        Statement s(it->second);
-        s.reset();
-        return s;
-    }
-    sqlite3_stmt* stmt = nullptr;
-    check(db_, sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr), "prepare");
-    cache_.emplace(sql, stmt);
-    return Statement(stmt);
-}
-
-std::int64_t Connection::changes() const { return sqlite3_changes(db_); }
-
-void Connection::reset_all()
-{
-    for (auto& [sql, stmt] : cache_) sqlite3_reset(stmt);
-}
+const char* engine_name(Engine engine) { return engine == Engine::sqlite ? "sqlite" : "postgresql"; }
 
 Lease::~Lease()
 {
     if (conn_) db_->give_back(std::move(conn_));
 }
 
-Database::Database(std::string path, std::string synchronous)
-    : path_(std::move(path)), synchronous_(std::move(synchronous))
-{
-}
+Database::~Database() = default;
 
 Lease Database::acquire()
 {
@@ -137,62 +28,42 @@ Lease Database::acquire()
             return Lease(*this, std::move(c));
         }
     }
-    return Lease(*this, std::make_unique<Connection>(path_, synchronous_, !background_checkpoints_));
-}
-
-void Database::start_background_checkpoints()
-{
-    {
-        std::lock_guard lock(pool_mutex_);
-        background_checkpoints_ = true;
-        idle_.clear();  // connections made before keep checkpointing themselves otherwise
-    }
-    checkpointer_ = std::thread([this] {
-        Connection conn(path_, synchronous_, false);
-        std::unique_lock lock(stop_mutex_);
-        while (!stop_cv_.wait_for(lock, std::chrono::milliseconds(500), [this] { return stopping_; })) {
-            lock.unlock();
-            try {
-                conn.exec("PRAGMA wal_checkpoint(PASSIVE)");
-            } catch (...) {
-                // A busy database is checkpointed on the next round.
-            }
-            lock.lock();
-        }
-        try {
-            conn.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-        } catch (...) {
-        }
-    });
-}
-
-Database::~Database()
-{
-    {
-        std::lock_guard lock(stop_mutex_);
-        stopping_ = true;
-    }
-    stop_cv_.notify_all();
-    if (checkpointer_.joinable()) checkpointer_.join();
+    return Lease(*this, connect());
 }
 
 void Database::give_back(std::unique_ptr<Connection> conn)
 {
-    conn->reset_all();
+    try {
+        conn->reset_all();
+    } catch (...) {
+        return;
+    }
+    if (!conn->reusable()) return;
     std::lock_guard lock(pool_mutex_);
     idle_.push_back(std::move(conn));
 }
 
-WriteTransaction::WriteTransaction(Database& db) : lock_(db.write_mutex_), lease_(db.acquire())
+void Database::drop_idle()
 {
-    lease_->exec("BEGIN IMMEDIATE");
+    std::lock_guard lock(pool_mutex_);
+    idle_.clear();
+}
+
+std::unique_ptr<Listening> Database::listen(const std::string&, std::function<void(const std::string&)>)
+{
+    return nullptr;
+}
+
+WriteTransaction::WriteTransaction(Database& db) : turn_(db.writer_turn()), lease_(db.acquire())
+{
+    lease_->begin_write();
 }
 
 WriteTransaction::~WriteTransaction()
 {
     if (!done_) {
         try {
-            lease_->exec("ROLLBACK");
+            lease_->rollback();
         } catch (...) {
         }
     }
@@ -200,9 +71,34 @@ WriteTransaction::~WriteTransaction()
 
 void WriteTransaction::commit()
 {
-    lease_->reset_all();
-    lease_->exec("COMMIT");
+    lease_->commit();
     done_ = true;
+}
+
+void conflict_pause(int attempt)
+{
+    thread_local std::minstd_rand rng{std::random_device{}()};
+    int ceiling = 1 << std::min(attempt, 6);  // 4 … 64 ms
+    std::uniform_int_distribution<int> pick(1, ceiling);
+    std::this_thread::sleep_for(std::chrono::milliseconds(pick(rng)));
+}
+
+std::string database_path(const std::string& data_dir) { return data_dir + "/vaq.sqlite3"; }
+
+bool is_postgresql_address(const std::string& store)
+{
+    return store.rfind("postgresql://", 0) == 0 || store.rfind("postgres://", 0) == 0;
+}
+
+std::unique_ptr<Database> open_store(const std::string& store, const std::string& data_dir,
+                                     const std::string& sqlite_synchronous)
+{
+    if (store.empty()) return std::make_unique<SqliteDatabase>(database_path(data_dir), sqlite_synchronous);
+    if (!is_postgresql_address(store))
+        throw StoreError("store must be a postgresql://user@host:port/database address");
+    auto db = std::make_unique<PostgresDatabase>(store);
+    db->acquire();  // unreachable is an error at start, never later
+    return db;
 }
 
 }  // namespace vaq::server

@@ -37,7 +37,8 @@ TEST(ServerProcessTest, FirstStartCreatesAPrivateSecretAndSigtermStopsCleanly)
 TEST(ServerProcessTest, KillDuringWritesLosesNothingAnsweredAsCommitted)
 {
     std::string root = make_temp_dir("vaq-process-");
-    std::string data = prepared_data_dir(root);
+    TestStore store;
+    std::string data = prepared_data_dir(root, {}, store.address());
     unsigned short port = free_port();
     auto server = std::make_unique<ServerProcess>(data, port);
     ASSERT_TRUE(server->start());

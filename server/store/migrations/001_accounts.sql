@@ -2,15 +2,15 @@ CREATE TABLE users (
     id TEXT PRIMARY KEY,
     email TEXT NOT NULL UNIQUE,
     password_hash TEXT NOT NULL,
-    confirmed INTEGER NOT NULL DEFAULT 1,
-    created_at INTEGER NOT NULL
+    confirmed BIGINT NOT NULL DEFAULT 1,
+    created_at BIGINT NOT NULL
 );
 
 CREATE TABLE sessions (
     id TEXT PRIMARY KEY,
     user_id TEXT NOT NULL REFERENCES users(id),
-    created_at INTEGER NOT NULL,
-    revoked_at INTEGER
+    created_at BIGINT NOT NULL,
+    revoked_at BIGINT
 );
 CREATE INDEX sessions_user ON sessions(user_id);
 
@@ -18,7 +18,7 @@ CREATE INDEX sessions_user ON sessions(user_id);
 CREATE TABLE refresh_tokens (
     token_hash TEXT PRIMARY KEY,
     session_id TEXT NOT NULL REFERENCES sessions(id),
-    created_at INTEGER NOT NULL,
-    rotated_at INTEGER
+    created_at BIGINT NOT NULL,
+    rotated_at BIGINT
 );
 CREATE INDEX refresh_tokens_session ON refresh_tokens(session_id);

@@ -1,8 +1,8 @@
 CREATE TABLE players (
     user_id TEXT PRIMARY KEY REFERENCES users(id),
-    revision INTEGER NOT NULL,
+    revision BIGINT NOT NULL,
     state TEXT NOT NULL,
-    updated_at INTEGER NOT NULL
+    updated_at BIGINT NOT NULL
 );
 
 -- A repeated change request returns its stored reply instead of applying twice.
@@ -11,7 +11,7 @@ CREATE TABLE request_ids (
     routine TEXT NOT NULL,
     request_id TEXT NOT NULL,
     reply TEXT NOT NULL,
-    created_at INTEGER NOT NULL,
+    created_at BIGINT NOT NULL,
     PRIMARY KEY (user_id, routine, request_id)
 );
 CREATE INDEX request_ids_age ON request_ids(created_at);

@@ -1,7 +1,7 @@
 CREATE TABLE content_releases (
     content_version TEXT PRIMARY KEY,
     release TEXT NOT NULL,
-    published_at INTEGER NOT NULL
+    published_at BIGINT NOT NULL
 );
 
 CREATE TABLE meta (
@@ -12,7 +12,7 @@ CREATE TABLE meta (
 CREATE TABLE client_manifests (
     platform TEXT NOT NULL,
     channel TEXT NOT NULL,
-    release_sequence INTEGER NOT NULL,
+    release_sequence BIGINT NOT NULL,
     manifest TEXT NOT NULL,
     PRIMARY KEY (platform, channel)
 );

@@ -1,4 +1,5 @@
 #include "server/tests/support/server_process.h"
+#include "server/tests/support/test_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -111,10 +112,11 @@ unsigned short free_port()
     return a.local_endpoint().port();
 }
 
-std::string prepared_data_dir(const std::string& root, const std::function<void(Settings&)>& tweak)
+std::string prepared_data_dir(const std::string& root, const std::function<void(Settings&)>& tweak,
+                              const std::string& store)
 {
     std::string data = root + "/data";
-    auto r = open_data_dir(data);
+    auto r = open_test_data_dir(data, store);
     EXPECT_EQ(r.error, "");
     Settings s = r.settings;
     s.argon2_opslimit = 1;

@@ -49,8 +49,10 @@ private:
 unsigned short free_port();
 
 // A data folder under `root` with a cheap password hash and the fixture release published by the
-// command; `tweak` may change the settings file first.
-std::string prepared_data_dir(const std::string& root, const std::function<void(Settings&)>& tweak = {});
+// command; `tweak` may change the settings file first. `store` names the store in the settings
+// file (empty: the folder's SQLite file).
+std::string prepared_data_dir(const std::string& root, const std::function<void(Settings&)>& tweak = {},
+                              const std::string& store = {});
 
 // Raises this process's soft descriptor limit towards `wanted` (never past the hard limit); a child
 // started afterwards inherits it. True when the limit now reaches `wanted`.

@@ -22,7 +22,7 @@ std::string make_temp_dir(const std::string& prefix)
 TestServer::TestServer(const std::function<void(Settings&)>& tweak, bool with_release)
     : dir_(make_temp_dir("vaq-server-test-")), clock_(1767225600)  // 2026-01-01T00:00:00Z
 {
-    auto r = open_data_dir(dir_ + "/data");
+    auto r = open_test_data_dir(dir_ + "/data", store_.address());
     if (!r.error.empty()) throw std::runtime_error(r.error);
     Settings s = r.settings;
     s.listen = "127.0.0.1:0";
@@ -38,7 +38,7 @@ TestServer::TestServer(const std::function<void(Settings&)>& tweak, bool with_re
         std::string release_dir = write_fixture_release(dir_ + "/release");
         Release rel;
         if (auto e = read_release_dir(release_dir, rel); !e.empty()) throw std::runtime_error(e);
-        if (auto e = ContentService::publish(app_->db(), s.data_dir, rel, release_dir, clock_.unix_seconds()); !e.empty())
+        if (auto e = ContentService::publish(app_->db(), s.files_root(), rel, release_dir, clock_.unix_seconds()); !e.empty())
             throw std::runtime_error(e);
     }
 }

@@ -5,6 +5,7 @@
 #include "server/app/server_app.h"
 #include "server/core/clock.h"
 #include "server/tests/support/http_client.h"
+#include "server/tests/support/test_store.h"
 
 namespace vaq::server::testing {
 
@@ -31,6 +32,7 @@ public:
 
 private:
     std::string dir_;
+    TestStore store_;
     FakeClock clock_;
     std::unique_ptr<ServerApp> app_;
     int accounts_ = 0;

@@ -1,0 +1,185 @@
+#include "server/game/change_pipeline.h"
+
+#include "model/daily_clock.h"
+#include "model/player_state.h"
+#include "server/core/crypto.h"
+#include "server/game/game_actions.h"
+#include "server/game/game_service.h"
+#include "server/game/game_store.h"
+#include "server/game/recipe_rewards.h"
+#include "server/store/request_ids.h"
+
+namespace vaq::server {
+
+model::Rng fresh_rng()
+{
+    std::string seed = crypto::random_bytes(16);
+    model::Rng rng;
+    rng.seed_bytes(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size()));
+    return rng;
+}
+
+// One pass through the pipeline: the player as read and what the rule made of it.
+struct ChangePipeline::Attempt {
+    std::int64_t now = 0;
+    GameService::Stored stored;
+    Json state;
+    Json reply = Json::object();
+    std::vector<RowChange> rows;
+    bool write = false;                 // the player row is stored
+    std::int64_t revision = 0;          // the revision answered
+    std::optional<std::string> replay;  // the stored reply of a request id seen before
+};
+
+namespace {
+// {…reply, "game": record}, the record spliced in as printed.
+std::string with_game(const Json& reply, const std::string& record)
+{
+    std::string body = reply.is_object() ? reply.dump() : std::string("{}");
+    body.pop_back();
+    body += body.size() > 1 ? ",\"game\":" : "\"game\":";
+    body += record;
+    body += "}";
+    return body;
+}
+}  // namespace
+
+ChangePipeline::ChangePipeline(Database& db, const Clock& clock, ChangeBus& bus, GameService& game,
+                               std::int64_t request_id_keep_seconds)
+    : db_(db), clock_(clock), bus_(bus), game_(game), keep_seconds_(request_id_keep_seconds)
+{
+}
+
+// Stored reply → read → expected revision → rule → validate. A reply when the pipeline ends here.
+std::optional<RoutineReply> ChangePipeline::decide(Connection& c, const std::string& user_id, const ChangeSpec& spec,
+                                                   const Rule& rule, const GameContent& content, Attempt& a)
+{
+    a = Attempt{};
+    a.now = clock_.unix_seconds();
+    if (!spec.request_id.empty()) {
+        a.replay = RequestIds::stored_reply(c, user_id, spec.routine, spec.request_id);
+        if (a.replay) return std::nullopt;
+    }
+    a.stored = game_.load(c, user_id, content, a.now);
+    if (spec.expected && (!a.stored.exists || *spec.expected != a.stored.revision))
+        return RoutineReply::refuse(Refusal::stale());
+    if (spec.content_version && *spec.content_version != content.version()) return RoutineReply::refuse(Refusal::stale());
+
+    auto rules = content.rules();
+    model::Rng rng = fresh_rng();
+    Json before = brought_up_to_date(a.stored.state, a.now);
+    Change ch{content, rules, c, user_id, a.now, rng, a.stored.state, before};
+    if (auto refusal = rule(ch)) return RoutineReply::refuse(*refusal);
+    bool changed = ch.state != before;
+    // A craft that finished by the clock earns its first-craft bonus with the change that first shows it.
+    if (grant_first_craft_bonus(rules, a.stored.state, ch.state, rng) > 0) changed = true;
+    if (changed) {
+        model::record_acquisitions(a.stored.state, ch.state);
+        auto checked = model::read_player_state(ch.state, content.cards, model::daily_clock::day(a.now));
+        // The client refuses a record its reading rules reject, which would lock the player out.
+        if (!checked) throw StoreError(spec.routine + ": the changed state fails the reading rules");
+        ch.state = std::move(*checked);
+    }
+    // A first read stores the fresh record, so every later change has a revision to expect.
+    a.write = changed || !a.stored.exists;
+    a.revision = !a.write ? a.stored.revision : a.stored.exists ? a.stored.revision + 1 : changed ? 1 : 0;
+    a.state = std::move(ch.state);
+    a.reply = std::move(ch.reply);
+    a.rows = std::move(ch.rows);
+    return std::nullopt;
+}
+
+// Write → remember → announce → commit. False when the player moved on since the read.
+bool ChangePipeline::store(WriteTransaction& tx, const std::string& user_id, const ChangeSpec& spec, const Attempt& a)
+{
+    Connection& c = tx.conn();
+    if (a.write) {
+        std::optional<std::int64_t> read = a.stored.exists ? std::optional(a.stored.revision) : std::nullopt;
+        if (!GameStore::write(c, user_id, read, {a.revision, model::dump_json(a.state)}, a.now)) return false;
+    }
+    if (!spec.request_id.empty()) RequestIds::remember(c, user_id, spec.routine, spec.request_id, a.reply.dump(), a.now);
+    for (const RowChange& row : a.rows) bus_.announce(c, row);
+    prune_request_ids(c, a.now);
+    tx.commit();
+    return true;
+}
+
+RoutineReply ChangePipeline::run(const std::string& user_id, const ChangeSpec& spec, const Rule& rule)
+{
+    auto content = game_.current_content();
+    if (!content) return RoutineReply::refuse(Refusal::rule("卡牌数据尚未发布，请稍后重试。"));
+    Attempt a;
+
+    if (spec.placement == RulePlacement::in_transaction) {
+        std::optional<RoutineReply> ended;
+        run_write(db_, [&](WriteTransaction& tx) {
+            ended = decide(tx.conn(), user_id, spec, rule, *content, a);
+            if (ended || a.replay) return;  // rolled back: the rule's own writes go too
+            // Under row locks nothing moves between this transaction's read and write.
+            if (!store(tx, user_id, spec, a)) throw StoreConflict(spec.routine + ": the player moved during the change");
+        });
+        if (ended) return *ended;
+        if (a.replay) return replay(user_id, spec, *content, *a.replay);
+        bus_.committed(a.rows);
+        return answer(user_id, spec, *content, a.reply, a.state, a.revision);
+    }
+
+    for (int attempt = 1; attempt <= kWriteAttempts; ++attempt) {
+        {
+            auto lease = db_.acquire();
+            if (auto ended = decide(*lease, user_id, spec, rule, *content, a)) return *ended;
+        }
+        if (a.replay) return replay(user_id, spec, *content, *a.replay);
+        if (!a.write && spec.request_id.empty() && a.rows.empty())
+            return answer(user_id, spec, *content, a.reply, a.state, a.revision);
+        bool stored = run_write(db_, [&](WriteTransaction& tx) {
+            // The same request may have been applied by another process since the read.
+            if (!spec.request_id.empty()) {
+                a.replay = RequestIds::stored_reply(tx.conn(), user_id, spec.routine, spec.request_id);
+                if (a.replay) return true;
+            }
+            return store(tx, user_id, spec, a);
+        });
+        if (a.replay) return replay(user_id, spec, *content, *a.replay);
+        if (stored) {
+            bus_.committed(a.rows);
+            return answer(user_id, spec, *content, a.reply, a.state, a.revision);
+        }
+        // The player changed since the read: a client that named its revision is told so; a
+        // routine without one runs its rule again on the new state.
+        if (spec.expected) return RoutineReply::refuse(Refusal::stale());
+        conflict_pause(attempt + 1);
+    }
+    throw StoreConflict(spec.routine + ": the player kept changing");
+}
+
+RoutineReply ChangePipeline::answer(const std::string& user_id, const ChangeSpec& spec, const GameContent& content,
+                                    const Json& reply, const Json& state, std::int64_t revision)
+{
+    std::string record = game_.record_text(content, state, revision, user_id);
+    if (spec.reply == ReplyForm::record) return {std::nullopt, std::move(record)};
+    return {std::nullopt, with_game(reply, record)};
+}
+
+// Applied before: the reply lost in flight, with the current record.
+RoutineReply ChangePipeline::replay(const std::string& user_id, const ChangeSpec& spec, const GameContent& content,
+                                    const std::string& stored_reply)
+{
+    std::int64_t now = clock_.unix_seconds();
+    auto lease = db_.acquire();
+    GameService::Stored s = game_.load(*lease, user_id, content, now);
+    Json reply = stored_reply.empty() ? Json::object() : Json::parse(stored_reply, nullptr, false);
+    if (!reply.is_object()) reply = Json::object();
+    std::string record = game_.record_text(content, brought_up_to_date(s.state, now), s.revision, user_id, &*lease);
+    if (spec.reply == ReplyForm::record) return {std::nullopt, std::move(record)};
+    return {std::nullopt, with_game(reply, record)};
+}
+
+void ChangePipeline::prune_request_ids(Connection& c, std::int64_t now)
+{
+    std::int64_t last = last_prune_.load();
+    if (now - last < 3600 || !last_prune_.compare_exchange_strong(last, now)) return;
+    RequestIds::forget_before(c, now - keep_seconds_);
+}
+
+}  // namespace vaq::server
