@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,26 @@ struct Args {
     std::string error;
 };
 
-Args parse_args(int argc, char** argv, int first)
+// The options each command takes; anything else is refused with the usage text, so a mistyped
+// option never silently falls back to a default.
+const std::map<std::string, std::set<std::string>> kCommandOptions = {
+    {"serve", {"data", "store", "listen", "public-url"}},
+    {"publish", {"data", "store"}},
+    {"release", {"platform", "build", "min-build", "version", "channel", "notes", "sequence", "data", "store"}},
+    {"confirm", {"data", "store"}},
+    {"setting", {"data", "store"}},
+};
+
+Args parse_args(int argc, char** argv, int first, const std::set<std::string>& known)
 {
     Args a;
     for (int i = first; i < argc; ++i) {
         std::string s = argv[i];
         if (s.rfind("--", 0) == 0) {
+            if (!known.count(s.substr(2))) {
+                a.error = "unknown option " + s;
+                return a;
+            }
             if (i + 1 >= argc) {
                 a.error = s + " needs a value";
                 return a;
@@ -192,8 +207,22 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string command = argv[1];
-    Args a = parse_args(argc, argv, 2);
-    if (!a.error.empty()) return fail(a.error);
+    auto options = kCommandOptions.find(command);
+    if (options == kCommandOptions.end()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    Args a = parse_args(argc, argv, 2, options->second);
+    if (!a.error.empty()) {
+        std::fprintf(stderr, "vaq-server: %s\n", a.error.c_str());
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if ((command == "serve" || command == "release") && !a.positional.empty()) {
+        std::fprintf(stderr, "vaq-server: unexpected argument %s\n", a.positional[0].c_str());
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     try {
         if (command == "serve") return serve(a);
         if (command == "publish") return publish(a);

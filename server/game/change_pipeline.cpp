@@ -32,6 +32,18 @@ struct ChangePipeline::Attempt {
 };
 
 namespace {
+// The trial's own text for a result its reading rules refuse (a count past its cap, …).
+const char* kResultRefused = "存档校验失败，资源未改变。";
+
+// `stored` brought up to the clock, or `stored` itself when that result fails the reading rules:
+// a settled record the client would refuse is never shown nor stored.
+Json settled(const Json& stored, const GameContent& content, std::int64_t now)
+{
+    Json shown = brought_up_to_date(stored, now);
+    if (!model::read_player_state(shown, content.cards, model::daily_clock::day(now))) return stored;
+    return shown;
+}
+
 // {…reply, "game": record}, the record spliced in as printed.
 std::string with_game(const Json& reply, const std::string& record)
 {
@@ -67,18 +79,26 @@ std::optional<RoutineReply> ChangePipeline::decide(Connection& c, const std::str
 
     auto rules = content.rules();
     model::Rng rng = fresh_rng();
-    Json before = brought_up_to_date(a.stored.state, a.now);
+    Json before = settled(a.stored.state, content, a.now);
     Change ch{content, rules, c, user_id, a.now, rng, a.stored.state, before};
     if (auto refusal = rule(ch)) return RoutineReply::refuse(*refusal);
-    bool changed = ch.state != before;
+    bool rule_changed = ch.state != before;
+    bool changed = rule_changed;
     // A craft that finished by the clock earns its first-craft bonus with the change that first shows it.
     if (grant_first_craft_bonus(rules, a.stored.state, ch.state, rng) > 0) changed = true;
     if (changed) {
         model::record_acquisitions(a.stored.state, ch.state);
-        auto checked = model::read_player_state(ch.state, content.cards, model::daily_clock::day(a.now));
         // The client refuses a record its reading rules reject, which would lock the player out.
-        if (!checked) throw StoreError(spec.routine + ": the changed state fails the reading rules");
-        ch.state = std::move(*checked);
+        auto checked = model::read_player_state(ch.state, content.cards, model::daily_clock::day(a.now));
+        if (checked) {
+            ch.state = std::move(*checked);
+        } else if (rule_changed) {
+            return RoutineReply::refuse(Refusal::rule(kResultRefused));  // nothing changes
+        } else {
+            // A read never refuses (a refused sync would lock the player out): the bonus waits.
+            ch.state = std::move(before);
+            changed = false;
+        }
     }
     // A first read stores the fresh record, so every later change has a revision to expect.
     a.write = changed || !a.stored.exists;
@@ -170,7 +190,7 @@ RoutineReply ChangePipeline::replay(const std::string& user_id, const ChangeSpec
     GameService::Stored s = game_.load(*lease, user_id, content, now);
     Json reply = stored_reply.empty() ? Json::object() : Json::parse(stored_reply, nullptr, false);
     if (!reply.is_object()) reply = Json::object();
-    std::string record = game_.record_text(content, brought_up_to_date(s.state, now), s.revision, user_id, &*lease);
+    std::string record = game_.record_text(content, settled(s.state, content, now), s.revision, user_id, &*lease);
     if (spec.reply == ReplyForm::record) return {std::nullopt, std::move(record)};
     return {std::nullopt, with_game(reply, record)};
 }

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "server/app/server_app.h"
 #include "server/core/crypto.h"
+#include "server/game/game_store.h"
 #include "server/tests/support/server_process.h"
 #include "server/tests/support/test_server.h"
 #include "server/tests/support/ws_client.h"
@@ -25,7 +27,7 @@ protected:
     void SetUp() override
     {
         root_ = make_temp_dir("vaq-hostile-");
-        server_ = std::make_unique<ServerProcess>(prepared_data_dir(root_), free_port());
+        server_ = std::make_unique<ServerProcess>(prepared_data_dir(root_, {}, store_.address()), free_port());
         ASSERT_TRUE(server_->start());
     }
     void TearDown() override
@@ -45,6 +47,7 @@ protected:
     HttpClient http() const { return HttpClient(server_->url(), kDefaultPublishableKey); }
     std::string target() const { return std::string("/realtime/v1/websocket?apikey=") + kDefaultPublishableKey + "&vsn=1.0.0"; }
 
+    TestStore store_;
     std::string root_;
     std::unique_ptr<ServerProcess> server_;
 };
@@ -142,6 +145,52 @@ TEST_F(HostileInputTest, ATokenWithAMistypedAlgorithmIsUnauthorizedAndNotLogged)
         expect_still_serving(header);
     }
     // Refusing a peer's token is no fault of the service: nothing for the operator's log.
+    EXPECT_EQ(server_->log().find("failed"), std::string::npos) << server_->log();
+}
+
+TEST_F(HostileInputTest, ARuleResultPastTheCapIsARefusalAndChangesNothing)
+{
+    auto player = create_account(http(), "rich@example.com");
+    HttpClient c = http();
+    c.token = player.access_token;
+    auto first = c.rpc("vaq_game", {{"p_action", "sync"}});
+    ASSERT_EQ(first.status, 200) << first.body;
+    // A full purse, a card to sell and a station full of packs, written as the service stores them.
+    Json state = first.json["state"];
+    state["coins"] = 1000000000;
+    state["inventory"]["c3"] = 1;
+    state["station"]["packs"] = 999999999;
+    {
+        Settings settings = open_data_dir(server_->data_dir()).settings;
+        auto db = open_migrated_store(settings);
+        run_write(*db, [&](WriteTransaction& tx) {
+            ASSERT_TRUE(GameStore::write(tx.conn(), player.user_id, 0, {1, state.dump()}, 0));
+            tx.commit();
+        });
+    }
+    std::string content = first.json["content_version"];
+    struct Case {
+        const char* name;
+        const char* action;
+        Json args;
+    } cases[] = {
+        {"selling a card with a full purse", "sell", {{"id", "c3"}}},
+        {"claiming the gift with the station full of packs", "claim", Json::object()},
+    };
+    for (const Case& k : cases) {
+        auto r = c.rpc("vaq_game", {{"p_action", k.action}, {"p_args", k.args}, {"p_request", crypto::uuid_v4()},
+                                    {"p_expected", 1}, {"p_content", content}});
+        EXPECT_EQ(r.status, 400) << k.name << ": " << r.body;
+        EXPECT_EQ(r.json.value("code", ""), "P0001") << k.name;
+        EXPECT_EQ(r.json.value("message", ""), "存档校验失败，资源未改变。") << k.name;
+        auto after = c.rpc("vaq_game", {{"p_action", "sync"}});
+        ASSERT_EQ(after.status, 200) << k.name << ": " << after.body;
+        EXPECT_EQ(after.json["revision"], 1) << k.name;
+        EXPECT_EQ(after.json["state"]["coins"], 1000000000) << k.name;
+        EXPECT_EQ(after.json["state"]["inventory"]["c3"], 1) << k.name;
+        EXPECT_EQ(after.json["state"]["station"]["packs"], 999999999) << k.name;
+        expect_still_serving(k.name);
+    }
     EXPECT_EQ(server_->log().find("failed"), std::string::npos) << server_->log();
 }
 

@@ -80,5 +80,38 @@ TEST(ServerProcessTest, KillDuringWritesLosesNothingAnsweredAsCommitted)
     std::filesystem::remove_all(root);
 }
 
+TEST(ServerProcessTest, UnknownOptionsAndStrayArgumentsAreRefusedWithTheUsage)
+{
+    std::string root = make_temp_dir("vaq-process-");
+    struct Case {
+        const char* arguments;
+        const char* says;
+    } cases[] = {
+        {"serve --stroe x", "unknown option --stroe"},
+        {"serve --listen=127.0.0.1:1", "unknown option --listen=127.0.0.1:1"},
+        {"serve extra", "unexpected argument extra"},
+        {"publish dir --dta x", "unknown option --dta"},
+        {"release --plaform android --build 1 --min-build 1 --version 1", "unknown option --plaform"},
+        {"confirm a@example.com --notes x", "unknown option --notes"},
+    };
+    for (const Case& c : cases) {
+        std::string data = root + "/never";
+        std::string out = root + "/out.txt";
+        // Bounded: a program that ignored the option would start serving and never return.
+        std::string cmd = "timeout 20 " + std::string(VAQ_SERVER_BINARY) + " " + c.arguments + " --data " + data + " >" +
+                          out + " 2>&1";
+        int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << c.arguments;
+        std::ifstream in(out);
+        std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.arguments << ": " << said;
+        EXPECT_NE(said.find("usage:"), std::string::npos) << c.arguments << ": " << said;
+        // Refused before anything starts: no data folder is made.
+        EXPECT_FALSE(std::filesystem::exists(data)) << c.arguments;
+    }
+    std::filesystem::remove_all(root);
+}
+
 }  // namespace
 }  // namespace vaq::server::testing

@@ -25,6 +25,7 @@ public:
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     unsigned short port() const { return port_; }
     pid_t pid() const { return pid_; }
+    const std::string& data_dir() const { return data_; }
     // Starts `vaq-server serve` and waits until it answers; false when it never does.
     bool start(const std::vector<std::string>& extra_args = {});
     // Sends the signal and waits; the exit status, or -1 when it is still running after 10 s.
