@@ -2,13 +2,16 @@
 //   vaq-content lint [--data DIR] [--res DIR]
 //   vaq-content publish OUT [--data DIR] [--res DIR]
 //   vaq-content contact-sheet OUT.png [--data DIR] [--res DIR]
+//   vaq-content grow OUT --bases N [--data DIR]   (a larger data folder for benchmarks only)
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "content/contact_sheet.h"
 #include "content/content_traps.h"
+#include "content/fixture_builder.h"
 #include "content/linter.h"
 #include "content/release_builder.h"
 #include "content/resources.h"
@@ -23,6 +26,7 @@ struct Options {
   std::vector<std::string> positional;
   fs::path data_dir;
   fs::path res_dir;
+  int bases = 0;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -32,6 +36,8 @@ bool parse(int argc, char** argv, Options& options) {
     const std::string arg = argv[i];
     if ((arg == "--data" || arg == "--res") && i + 1 < argc) {
       (arg == "--data" ? options.data_dir : options.res_dir) = argv[++i];
+    } else if (arg == "--bases" && i + 1 < argc) {
+      options.bases = std::atoi(argv[++i]);
     } else if (arg.rfind("--", 0) == 0) {
       return false;
     } else {
@@ -47,7 +53,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: vaq-content lint [--data DIR] [--res DIR]\n"
                "       vaq-content publish OUT [--data DIR] [--res DIR]\n"
-               "       vaq-content contact-sheet OUT.png [--data DIR] [--res DIR]\n");
+               "       vaq-content contact-sheet OUT.png [--data DIR] [--res DIR]\n"
+               "       vaq-content grow OUT --bases N [--data DIR]\n");
   return 2;
 }
 
@@ -83,6 +90,17 @@ int run_contact_sheet(const Options& options) {
   return 0;
 }
 
+int run_grow(const Options& options) {
+  if (options.positional.size() != 1 || options.bases < 1) return usage();
+  const std::string error = write_grown_data(options.data_dir, options.positional[0], options.bases);
+  if (!error.empty()) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  std::printf("wrote %s\n", options.positional[0].c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,5 +109,6 @@ int main(int argc, char** argv) {
   if (options.command == "lint") return run_lint(options);
   if (options.command == "publish") return run_publish(options);
   if (options.command == "contact-sheet") return run_contact_sheet(options);
+  if (options.command == "grow") return run_grow(options);
   return usage();
 }

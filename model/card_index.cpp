@@ -12,6 +12,11 @@ void CardIndex::put(const std::string& id, Json card) {
   m_entries.push_back({id, std::move(card)});
 }
 
+void CardIndex::reserve(std::size_t count) {
+  m_entries.reserve(count);
+  m_index.reserve(count);
+}
+
 void CardIndex::clear() {
   m_entries.clear();
   m_index.clear();

@@ -22,6 +22,8 @@ class CardIndex {
   // A later record with the same id replaces the earlier one and keeps its place.
   void put(const std::string& id, Json card);
   void clear();
+  // Room for `count` cards, so a large catalog is indexed without regrowing.
+  void reserve(std::size_t count);
 
   const Json* find(std::string_view id) const;
   Json* find(std::string_view id);

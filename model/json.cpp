@@ -11,27 +11,6 @@ namespace {
 // 2^63 as a double: the first value that no longer fits in int64.
 constexpr double INT64_LIMIT = 9223372036854775808.0;
 
-bool nesting_depth_exceeds(std::string_view text, int limit) {
-  int depth = 0;
-  bool in_string = false;
-  bool escaped = false;
-  for (char c : text) {
-    if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
-      continue;
-    }
-    if (c == '"') in_string = true;
-    else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
-
 void dump_number(const Json& value, std::string& out) {
   if (value.is_number_float()) {
     double d = value.get<double>();
@@ -247,14 +226,28 @@ bool same_value(const Json& a, const Json& b) {
   return true;
 }
 
-Json deep_copy(const Json& value) { return value; }
-
-std::optional<Json> parse_json(std::string_view text) {
-  if (nesting_depth_exceeds(text, MAX_JSON_DEPTH)) return std::nullopt;
-  Json parsed = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded()) return std::nullopt;
-  return parsed;
+bool identical(const Json& a, const Json& b) {
+  if (a.type() != b.type()) return false;
+  if (a.is_array()) {
+    const auto& x = a.get_ref<const Json::array_t&>();
+    const auto& y = b.get_ref<const Json::array_t&>();
+    if (x.size() != y.size()) return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      if (!identical(x[i], y[i])) return false;
+    return true;
+  }
+  if (a.is_object()) {
+    const auto& x = a.get_ref<const Json::object_t&>();
+    const auto& y = b.get_ref<const Json::object_t&>();
+    if (x.size() != y.size()) return false;
+    for (auto i = x.begin(), k = y.begin(); i != x.end(); ++i, ++k)
+      if (i->first != k->first || !identical(i->second, k->second)) return false;
+    return true;
+  }
+  return a == b;
 }
+
+Json deep_copy(const Json& value) { return value; }
 
 std::string dump_json(const Json& value, const DumpStyle& style) {
   std::string out;

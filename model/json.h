@@ -56,6 +56,10 @@ void append_new_member(Json& object, std::string key, Json value);
 // (Ordered records compare their key order too with ==.)
 bool same_value(const Json& a, const Json& b);
 
+// The same value written the same way: member order, and the kind of each number (7, 7.0 and
+// an unsigned 7 differ), as a copy would be.
+bool identical(const Json& a, const Json& b);
+
 // An explicit copy; the name makes copies visible where records are changed.
 Json deep_copy(const Json& value);
 

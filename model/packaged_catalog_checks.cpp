@@ -51,6 +51,7 @@ std::string check_cards(const Json& catalog, CardIndex& cards) {
   if (!get_array(catalog, "cards") || !get_array(catalog, "recipes")) {
     return "卡牌与配方必须是列表。";
   }
+  cards.reserve(catalog["cards"].size());
   for (const auto& card : catalog["cards"]) {
     auto id = get_text(card, "id");
     if (!id || cards.contains(*id)) return "卡牌 ID 无效或重复。";

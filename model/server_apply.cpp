@@ -6,11 +6,15 @@
 namespace vaq::model {
 
 std::string game_state::apply_server(const Json& data) {
-  server_record::Checked checked = server_record::check(data, cards, today());
+  // Only a catalog that came from a record is known to be checked and normalised as one.
+  const server_record::Held held = server_mode ? server_record::Held{&catalog, &cards} : server_record::Held{};
+  server_record::Checked checked = server_record::check(data, cards, today(), held);
   if (!checked.error.empty()) return checked.error;
   server_record::Adopted& record = checked.record;
-  catalog = std::move(record.catalog);
-  cards = std::move(record.cards);
+  if (!record.catalog_kept) {
+    catalog = std::move(record.catalog);
+    cards = std::move(record.cards);
+  }
   economy = std::move(record.economy);
   station_config = std::move(record.station_config);
   pool = std::move(record.pool);

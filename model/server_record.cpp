@@ -1,6 +1,9 @@
 #include "model/server_record.h"
 
 #include <cmath>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "model/foil_patterns.h"
 #include "model/packaged_checks.h"
@@ -28,6 +31,7 @@ bool catalog_shape(const Json& catalog) {
 }
 
 bool card_map(const Json& catalog, CardIndex& cards) {
+  cards.reserve(catalog["cards"].size());
   for (const auto& card : catalog["cards"]) {
     auto id = get_text(card, "id");
     const Json* value = find(card, "value");
@@ -37,34 +41,49 @@ bool card_map(const Json& catalog, CardIndex& cards) {
   return true;
 }
 
+// Every card of the new map gets an inventory entry, 0 where the state had none.
+void add_missing_cards(Json& inventory, const CardIndex& cards) {
+  std::unordered_set<std::string_view> held;
+  held.reserve(inventory.size());
+  for (const auto& [id, count] : inventory.items()) held.insert(id);
+  std::vector<const std::string*> missing;
+  for (const auto& entry : cards)
+    if (!held.contains(entry.id)) missing.push_back(&entry.id);
+  for (const std::string* id : missing) append_new_member(inventory, *id, 0);
+}
+
 }  // namespace
 
-Checked check(const Json& data, const CardIndex& known_cards, std::int64_t today) {
+Checked check(const Json& data, const CardIndex& known_cards, std::int64_t today, Held held) {
   Checked out;
   if (!complete(data)) return {INCOMPLETE, {}};
   Adopted& r = out.record;
-  r.catalog = deep_copy(data["catalog"]);
-  if (!catalog_shape(r.catalog)) return {BAD_CONTENT, {}};
-  FoilPatterns::normalize_names(r.catalog);
-  if (!card_map(r.catalog, r.cards)) return {BAD_CARD, {}};
-  if (std::string error = packaged::check_sets(r.catalog, r.cards); !error.empty()) {
-    return {error, {}};
+  const Json& incoming = data["catalog"];
+  // The content of a version is sent with every record: when it is what the model already holds
+  // (and checked when it was adopted), it is neither copied nor checked again.
+  r.catalog_kept = held.catalog && held.cards && identical(incoming, *held.catalog);
+  if (!r.catalog_kept) {
+    r.catalog = deep_copy(incoming);
+    if (!catalog_shape(r.catalog)) return {BAD_CONTENT, {}};
+    FoilPatterns::normalize_names(r.catalog);
+    if (!card_map(r.catalog, r.cards)) return {BAD_CARD, {}};
+    if (std::string error = packaged::check_sets(r.catalog, r.cards); !error.empty()) {
+      return {error, {}};
+    }
   }
+  const Json& catalog = r.catalog_kept ? *held.catalog : r.catalog;
   auto state = read_player_state(data["state"], known_cards, today);
   const Json* price = find(data, "pack_price");
   if (!state || !price || !is_natural(*price)) return {BAD_STATE, {}};
 
   r.state = std::move(*state);
-  Json& inventory = r.state["inventory"];
-  for (const auto& entry : r.cards) {
-    if (!has(inventory, entry.id)) inventory[entry.id] = 0;
-  }
+  add_missing_cards(r.state["inventory"], r.catalog_kept ? *held.cards : r.cards);
   FoilPatterns::normalize_names(r.state);
   r.economy = deep_copy(data["economy"]);
-  r.economy["buy_prices"] = r.catalog["buy_prices"];
-  r.economy["collection_cards"] = r.catalog["collection_cards"];
+  r.economy["buy_prices"] = catalog["buy_prices"];
+  r.economy["collection_cards"] = catalog["collection_cards"];
   r.station_config = deep_copy(data["station_config"]);
-  r.pool = r.catalog["gacha_pool"];
+  r.pool = catalog["gacha_pool"];
   r.pack_price = static_cast<std::int64_t>(price->get<double>());
   auto time = get_number(data, "server_time");
   r.server_time = time && std::isfinite(*time) ? *time : 0.0;

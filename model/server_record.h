@@ -16,6 +16,9 @@
 namespace vaq::model::server_record {
 
 struct Adopted {
+  // True when the record's catalog is the held one: `catalog` and `cards` are then left empty
+  // and the held ones stay.
+  bool catalog_kept = false;
   Json catalog = Json::object();
   CardIndex cards;
   Json economy = Json::object();
@@ -32,8 +35,14 @@ struct Checked {
   Adopted record;
 };
 
+// A catalog adopted from an earlier record with its card map, when the caller holds one.
+struct Held {
+  const Json* catalog = nullptr;
+  const CardIndex* cards = nullptr;
+};
+
 // `known_cards` are the ids the reading rules add to the state's inventory (the model's current
 // catalog); the record's own cards are added as well.
-Checked check(const Json& data, const CardIndex& known_cards, std::int64_t today);
+Checked check(const Json& data, const CardIndex& known_cards, std::int64_t today, Held held = {});
 
 }  // namespace vaq::model::server_record

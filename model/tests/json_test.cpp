@@ -126,6 +126,39 @@ TEST(Json, DeepNestingIsRefusedNotRecursed) {
   EXPECT_TRUE(parse_json(quoted));
 }
 
+// The fast reader must give exactly what nlohmann's own parser gives: member order, repeated
+// keys (first place, last value), the kind of each number, and the same refusals.
+TEST(Json, TheReaderAgreesWithNlohmannOnEveryKindOfText) {
+  std::string wide = "{";
+  for (int i = 0; i < 40; ++i) wide += "\"k" + std::to_string(i % 23) + "\":" + std::to_string(i) + ",";
+  wide += "\"end\":[]}";
+  const std::string cases[] = {
+      R"({"b":1,"a":{"z":[1,2.5,-3,"x"],"y":null},"c":true})",
+      R"({"a":1,"b":2,"a":3})",  // a repeated key
+      wide,                      // repeated keys in a record with a key index
+      "0", "-0", "[-0]", "{\"a\":-0}", "-0.0", "-0.5", "7.0", "1e2", "1E-2", "1e-400",
+      "18446744073709551615", "9223372036854775808", "-9223372036854775808", "99999999999999999999",
+      "-9223372036854775809", R"("\u00e9\ud83d\ude00\u0000\n\"")", "\"字\"", "\xEF\xBB\xBF{\"bom\":1}",
+      " [1 , 2]\n", R"("\ud800")", R"("\udc00x")", "\"\xed\xa0\x80\"", "\"\x01\"", "[1,]", "{\"a\" 1}",
+      "tru", "[1] 2", "{\"date\":\"2026-01-02\"}",
+  };
+  for (const std::string& text : cases) {
+    const Json expected = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const auto read = parse_json(text);
+    ASSERT_EQ(read.has_value(), !expected.is_discarded()) << text;
+    if (read) EXPECT_TRUE(identical(*read, expected)) << text << " read as " << read->dump();
+  }
+}
+
+TEST(Json, IdenticalTellsTheKindOfNumbersAndTheOrderOfMembers) {
+  EXPECT_TRUE(identical(Json{{"a", 1}, {"b", {1, "x"}}}, Json{{"a", 1}, {"b", {1, "x"}}}));
+  EXPECT_FALSE(identical(Json{{"a", 1}, {"b", 2}}, Json{{"b", 2}, {"a", 1}}));
+  EXPECT_FALSE(identical(Json(7), Json(7.0)));
+  EXPECT_FALSE(identical(Json(7), Json(7u)));
+  EXPECT_FALSE(identical(Json::array({1}), Json::array({1, 2})));
+  EXPECT_TRUE(same_value(Json(7), Json(7.0)));  // unlike same_value
+}
+
 TEST(Json, WholeNumbersPrintWithoutFraction) {
   Json record = {{"b", 7.0}, {"a", 2.5}, {"c", {{"z", 1e9}, {"y", -0.0}}}, {"d", Json::array()}};
   EXPECT_EQ(dump_json(record), R"({"b":7,"a":2.5,"c":{"z":1000000000,"y":0},"d":[]})");

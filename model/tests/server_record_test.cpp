@@ -116,6 +116,35 @@ TEST_F(ServerRecordTest, AnAppliedRecordTurnsTheModelIntoServerMode) {
   EXPECT_EQ(game->state, before);
 }
 
+TEST_F(ServerRecordTest, TheSameContentAgainIsKeptAndChangedContentIsCheckedAndAdopted) {
+  auto game = started(321, 4);
+  Json data = record(*game);
+  data["catalog"]["cards"].push_back(Json{{"id", "n1"}, {"name", "新卡"}, {"value", 3}});
+  ASSERT_EQ(game->apply_server(data), "");
+  const Json* held_card = game->cards.find("n1");
+
+  // A later sync with the same content and a new state: the state is taken, the content stays.
+  data["state"]["coins"] = 999;
+  data["pack_price"] = 80;
+  ASSERT_EQ(game->apply_server(data), "");
+  EXPECT_EQ(game->state["coins"], 999);
+  EXPECT_EQ(game->pack_price(), 80);
+  EXPECT_EQ(game->cards.find("n1"), held_card);
+  EXPECT_TRUE(identical(game->catalog, data["catalog"]));
+  EXPECT_EQ(game->state["inventory"]["n1"], 0);
+
+  // Content that differs only in how a number is written is adopted as written.
+  data["catalog"]["cards"].back()["value"] = 3.0;
+  ASSERT_EQ(game->apply_server(data), "");
+  EXPECT_TRUE(game->cards.find("n1")->at("value").is_number_float());
+
+  // Changed content is checked again: a bad card is refused and nothing changes.
+  const Json before = deep_copy(game->catalog);
+  data["catalog"]["cards"].back()["value"] = 2.5;
+  EXPECT_EQ(game->apply_server(data), BAD_CARD);
+  EXPECT_TRUE(identical(game->catalog, before));
+}
+
 TEST_F(ServerRecordTest, OlderStatesMigrateAndUnlistedVariantsDoNotExist) {
   auto game = started(0);
   Json data = record(*game);
