@@ -13,6 +13,7 @@
 #include "services/connection_check.h"
 #include "services/content_store.h"
 #include "services/json_text.h"
+#include "model/json.h"
 
 #ifndef VAQ_CONTENT_PASSPHRASE
 #define VAQ_CONTENT_PASSPHRASE "vaq-content-local-copy-2026-build18"
@@ -129,7 +130,7 @@ Task<std::optional<Json>> content_bootstrap::request(vaq::engine::HttpClient& ht
   const auto reply = co_await http.wait(exchange, 27.0);
   exchange.cancel();
   if (!reply.ok() || reply.status != 200) co_return std::nullopt;
-  co_return vaq::engine::parse_json(reply.body);
+  co_return vaq::model::parse_json(reply.body);
 }
 
 bool content_bootstrap::fail(client_updates& updates, const std::string& message) {

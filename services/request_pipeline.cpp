@@ -5,6 +5,7 @@
 #include "engine/io/json.h"
 #include "engine/io/utf8.h"
 #include "model/foil_patterns.h"
+#include "model/json.h"
 #include "services/api_error.h"
 #include "services/client_version.h"
 #include "services/client_updates.h"
@@ -84,7 +85,9 @@ request_result read_reply(std::string_view path, const std::optional<vaq::engine
                                                  : "连接失败或超时，云端可能已完成操作，请同步进度确认结果。");
   }
   Json data = nullptr;
-  if (auto parsed = vaq::engine::parse_json(completion->body)) data = std::move(*parsed);
+  // The model's reader: linear in the size of large records, and it refuses nesting that the
+  // recursive walks over a reply (the foil-name cleaning below) could not survive.
+  if (auto parsed = vaq::model::parse_json(completion->body)) data = std::move(*parsed);
   const int status = completion->status;
   if (status < 200 || status >= 300) return request_result{api_error(path, status, data), nullptr, status};
   vaq::model::foil_patterns::normalize_names(data);

@@ -74,6 +74,13 @@ TEST_F(RequestPipelineTest, SuccessfulRepliesAreParsedAndTheirFoilNamesCleaned) 
   EXPECT_EQ(plain.error, "");
   EXPECT_TRUE(plain.data.is_null());
   EXPECT_EQ(plain.status, 200);
+
+  // Nesting no record has, within the body limit, is no JSON to the client (the cleaning walks
+  // the reply recursively and must never meet it).
+  server.always({200, std::string(1'000'000, '[') + std::string(1'000'000, ']')});
+  const auto deep = call(RPC);
+  EXPECT_EQ(deep.error, "");
+  EXPECT_TRUE(deep.data.is_null());
 }
 
 TEST_F(RequestPipelineTest, RefusedRepliesCarryTheTableMessageAndTheirStatus) {
