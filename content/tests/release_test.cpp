@@ -5,6 +5,7 @@
 #include <set>
 
 #include "content/art/png.h"
+#include "content/fixture_builder.h"
 #include "content/model_check.h"
 #include "content/release_builder.h"
 #include "content/sha256.h"
@@ -119,6 +120,44 @@ TEST(Release, RefusesAPictureWiderThanTheCardArtCacheTakes) {
     for (Json& card : c["cards"]) card["artwork"] = "res://assets/cards/wide.png";
   });
   EXPECT_NE(publish_release(DataSet::load(data.path()), res.path(), out.path()).find("4096"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vaq::content
+
+namespace vaq::content {
+namespace {
+
+// The benchmark content: more cards, the same pictures, and still content the model takes.
+TEST(GrownContent, CopiesTheCatalogToTheAskedSizeAndTheModelAcceptsItsRelease) {
+  ScratchDir data;
+  ASSERT_EQ(write_grown_data(testing::resources() / "data", data.path(), 150), "");
+  const DataSet grown = DataSet::load(data.path());
+  ASSERT_TRUE(grown.catalog && grown.economy && grown.foil_patterns);
+  const Json& catalog = *grown.catalog;
+  std::set<std::string> ids;
+  for (const Json& card : catalog["cards"]) ids.insert(card["id"].get<std::string>());
+  EXPECT_EQ(catalog["cards"].size(), 150u);
+  EXPECT_EQ(ids.size(), 150u);
+  EXPECT_EQ(catalog["cards"][149]["id"], catalog["cards"][149 - 136]["id"].get<std::string>() + "_g2");
+  for (const Json& set : catalog["sets"])
+    for (const Json& member : set["cards"]) EXPECT_TRUE(ids.contains(member.get<std::string>())) << member;
+  for (const Json& recipe : catalog["recipes"]) {
+    EXPECT_TRUE(ids.contains(recipe["output"].get<std::string>()));
+    for (const auto& [card, count] : recipe["materials"].items()) EXPECT_TRUE(ids.contains(card));
+  }
+  for (const auto& [card, price] : catalog["buy_prices"].items()) EXPECT_TRUE(ids.contains(card));
+
+  Release release;
+  ASSERT_EQ(build_release(grown, testing::resources(), release), "");
+  EXPECT_EQ(release.record["catalog"]["cards"].size(), 150u * 5);
+  Release packaged_release;
+  ASSERT_EQ(build_release(packaged(), testing::resources(), packaged_release), "");
+  EXPECT_EQ(release.files.size(), packaged_release.files.size());
+  std::string text = release.record.dump();
+  for (std::size_t at = text.find("{card_art}"); at != std::string::npos; at = text.find("{card_art}", at))
+    text.replace(at, 10, "http://127.0.0.1:54321/storage/v1/object/public/card-art");
+  EXPECT_EQ(model_accepts_release(data.path(), Json::parse(text)), "");
 }
 
 }  // namespace
