@@ -73,9 +73,14 @@ std::optional<RoutineReply> ChangePipeline::decide(Connection& c, const std::str
         if (a.replay) return std::nullopt;
     }
     a.stored = game_.load(c, user_id, content, a.now);
-    if (spec.expected && (!a.stored.exists || *spec.expected != a.stored.revision))
+    if ((spec.expected && (!a.stored.exists || *spec.expected != a.stored.revision)) ||
+        (spec.content_version && *spec.content_version != content.version())) {
+        // Outside a transaction each read is its own: the same request may have committed
+        // between the two, and then this is its repeat, not a stale change.
+        if (!spec.request_id.empty()) a.replay = RequestIds::stored_reply(c, user_id, spec.routine, spec.request_id);
+        if (a.replay) return std::nullopt;
         return RoutineReply::refuse(Refusal::stale());
-    if (spec.content_version && *spec.content_version != content.version()) return RoutineReply::refuse(Refusal::stale());
+    }
 
     auto rules = content.rules();
     model::Rng rng = fresh_rng();

@@ -30,7 +30,7 @@ bool ServerProcess::start(const std::vector<std::string>& extra_args)
     pid_ = ::fork();
     if (pid_ == 0) {
         std::freopen(out.c_str(), "a", stderr);
-        ::execv(VAQ_SERVER_BINARY, argv.data());
+        ::execv(binary_.c_str(), argv.data());
         ::_exit(127);
     }
     HttpClient probe(url(), kDefaultPublishableKey);

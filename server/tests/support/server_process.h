@@ -17,7 +17,10 @@ namespace vaq::server::testing {
 // The vaq-server program itself, started as a child on a loopback port.
 class ServerProcess {
 public:
-    ServerProcess(std::string data, unsigned short port) : data_(std::move(data)), port_(port) {}
+    ServerProcess(std::string data, unsigned short port, std::string binary = VAQ_SERVER_BINARY)
+        : data_(std::move(data)), port_(port), binary_(std::move(binary))
+    {
+    }
     ~ServerProcess() { kill(SIGKILL); }
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -43,6 +46,7 @@ public:
 private:
     std::string data_;
     unsigned short port_;
+    std::string binary_;
     pid_t pid_ = 0;
 };
 
