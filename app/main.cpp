@@ -21,7 +21,7 @@
 #include "engine/window/run_loop.h"
 #include "engine/window/window.h"
 #include "model/disk_store.h"
-#include "app/pages.h"
+#include "app/modules.h"
 #include "model/os_seed_source.h"
 #include "services/card_art_cache.h"
 #include "services/client_updates.h"
@@ -95,11 +95,11 @@ int main(int argc, char** argv) {
   deps.resource_root = Paths::resource_root();
   deps.is_fullscreen = [&window] { return window->is_fullscreen(); };
   deps.set_fullscreen = [&window](bool on) { window->set_fullscreen(on); };
-  // Pages are registered before the shell enters the tree, where its start-up renders the first one.
+  // The families register before the shell enters the tree, where its start-up renders the first page.
   auto owned = std::make_unique<vaq::shell::main>(std::move(deps));
   auto& shell = *owned;
   shell.clipboard = &clipboard;
-  vaq::app::register_pages(shell);
+  vaq::app::register_modules(shell);
   tree.root().add_child(std::move(owned));
   window->focus_changed.connect([&shell](bool focused) {
     if (shell.preferences) shell.preferences->set_unfocused(!focused);

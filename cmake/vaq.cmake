@@ -56,3 +56,16 @@ function(_vaq_wire_backend target)
     add_dependencies(${target} vaq_resources)
   endif()
 endfunction()
+
+# vaq_tests_use_program(TARGET): the test program wires its shells as the client does: the view
+# kit's services and every family's module (app/'s `vaq_app`, added after the features).
+function(vaq_tests_use_program target)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _vaq_wire_program [[${target}]])")
+endfunction()
+
+function(_vaq_wire_program target)
+  if(TARGET ${target} AND TARGET vaq_app)
+    target_link_libraries(${target} PRIVATE vaq_app)
+  endif()
+endfunction()

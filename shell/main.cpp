@@ -16,8 +16,9 @@ using namespace vaq::engine;
 
 namespace {
 // The legacy column's navigation buttons, in order.
-const char* const NAV_TITLES[] = {"主页", "定型屋", "随身记忆", "余忆台", "记忆集卡册", "神秘车站", "好友",
-                                  "印象集市", "回响名", "回响拍卖", "梦境对战", "每日占卜", "联网测试"};
+const char* const NAV_TITLES[] = {titles::HOME,   titles::SHOP,    titles::BAG,     titles::WORKSHOP, titles::ALBUM,
+                                  titles::STATION, titles::FRIENDS, titles::MARKET, titles::ECHO,     titles::AUCTION,
+                                  titles::DUEL,   titles::TAROT,   titles::LOGIN};
 }  // namespace
 
 Json fields(std::string_view k1, Json v1) {
@@ -40,6 +41,7 @@ Json fields(std::string_view k1, Json v1, std::string_view k2, Json v2, std::str
 
 main::main(shell_deps deps) : m_deps(std::move(deps)) {
   set_name("main");
+  register_own_duties();
 }
 
 main::~main() = default;

@@ -8,7 +8,7 @@
 //   navigation, escape, render ...... main_navigation.cpp, main_render.cpp
 //   dispatch, results, dialogs ...... main_dispatch.cpp
 //   card economy and station ........ main_economy.cpp, main_bag.cpp
-//   frame loop and background sync .. main_frame.cpp
+//   frame loop and background sync .. main_frame.cpp (the families' polls come from `pages`)
 //   gift codes, clipboard ............ main_settings.cpp
 #include <cstdint>
 #include <map>
@@ -31,7 +31,17 @@
 #include "services/dream_realtime.h"
 #include "shell/shell_deps.h"
 #include "shell/game_audio.h"
-#include "shell/view_registry.h"
+#include "shell/feature_registry.h"
+#include "shell/fields/account_fields.h"
+#include "shell/fields/collection_fields.h"
+#include "shell/fields/duel_fields.h"
+#include "shell/fields/market_fields.h"
+#include "shell/fields/names_fields.h"
+#include "shell/fields/social_fields.h"
+#include "shell/fields/station_fields.h"
+#include "shell/fields/tarot_fields.h"
+#include "shell/fields/workshop_fields.h"
+#include "shell/page_titles.h"
 #include "ui/kit/paper_confirmation.h"
 
 namespace vaq::shell {
@@ -51,11 +61,22 @@ struct model_result {
   std::string error;
 };
 
-class main : public vaq::engine::Node {
+// Each family's fields live in a struct of its own (shell/fields/), so the names stay
+// `shell.<field>` while this header stays the shell's.
+class main : public vaq::engine::Node,
+             public account_fields,
+             public collection_fields,
+             public station_fields,
+             public workshop_fields,
+             public names_fields,
+             public market_fields,
+             public duel_fields,
+             public tarot_fields,
+             public social_fields {
  public:
-  static constexpr const char* HOME = "主页";
-  static constexpr const char* LOGIN = "联网测试";
-  static constexpr const char* SETTINGS = "设置";
+  static constexpr const char* HOME = titles::HOME;
+  static constexpr const char* LOGIN = titles::LOGIN;
+  static constexpr const char* SETTINGS = titles::SETTINGS;
   static constexpr const char* BUSY_TEXT = "正在结算，请稍候。";
   static constexpr double WIDE_RATIO = 1.15;
 
@@ -74,62 +95,18 @@ class main : public vaq::engine::Node {
   // The shared confirmation dialog and the rename dialog: paper confirmation sheets for the run.
   vaq::ui::paper_confirmation* dialog = nullptr;
   vaq::ui::paper_confirmation* name_dialog = nullptr;
-  view_registry pages;
+  // The program's registry: every family's module with its pages (feature_registry.h).
+  feature_registry pages;
   // The system clipboard, set by the program; null: an in-memory one (headless runs).
   vaq::engine::Clipboard* clipboard = nullptr;
 
-  // --- Fields the views read and write ---
+  // --- Fields the views read and write (the families' fields come from the structs above) ---
   std::string page = HOME;
   bool cloud_busy = false;
   bool background_sync = false;
   vaq::engine::Label* feedback = nullptr;  // the status line
   Json home_profile = Json::object();
-  std::string login_email;
-  bool login_restoring = false;
   vaq::engine::Button* chat_notice = nullptr;
-  Json album_options = {{"mode", "mine"}, {"filter", "all"}, {"query", ""}, {"page", 0}, {"cards_page", 0}};
-  std::string album_set_id = "0";
-  std::string album_variant = "normal";
-  std::string shop_set_id = "0";
-  std::int64_t shop_page_index = 0;
-  std::string bag_filter = "all";
-  Json bag_options = {{"set", "all"}, {"rarity", "all"}, {"query", ""}, {"sort", 0}, {"page", 0},
-                      {"selected", Json::array()}};
-  std::string station_tab = "候车大厅";
-  bool station_busy = false;
-  vaq::engine::TaskHandle station_completion;
-  std::string settings_tab = "声音";
-  std::string settings_return = LOGIN;
-  std::string redeem_input, redeem_message, redeem_owner;
-
-  // Fields of the feature pages that the shell itself reads or resets.
-  std::int64_t workshop_slot = 1;
-  std::string workshop_ui_mode = "overview";
-  double workshop_next = 0;
-  std::string friend_workshop_code;
-  std::string echo_tab = "抽取";
-  Json echo_selected = Json::array();
-  std::string auction_tab = "拍卖大厅";
-  std::int64_t auction_page = 0;
-  std::string market_tab = "浏览商品";
-  std::int64_t market_page = 0;
-  std::string dream_room, dream_preset_name, dream_tab = "大厅";
-  Json dream_deck = Json::array(), dream_pick = Json::array(), dream_preset_cards = Json::array();
-  std::int64_t dream_round = -1, dream_page = 0;
-  double dream_next = 0, dream_server = 0, dream_received = 0;
-  bool dream_editing = false, dream_refreshing = false;
-  std::string dream_clock;
-  std::string tarot_question, tarot_selected_day;
-  double tarot_next = 0;
-  bool tarot_refreshing = false;
-  std::string chat_code, profile_code, friend_search_code, gift_peer_code;
-  Json chat_data = Json::object(), chat_drafts = Json::object(), chat_pending = Json::object();
-  Json chat_inbox = Json::array();
-  std::int64_t chat_before = 0, chat_epoch = 0;
-  double chat_next = 0, mail_next = 0, ranking_next = 0;
-  bool chat_busy = false, profile_editing = false, mail_polling = false, ranking_loading = false;
-  Json mail_data = Json::object(), ranking_data = Json::object();
-  std::string mail_owner, ranking_owner, ranking_error, ranking_kind = "coins";
 
   // Shell-internal state.
   double auto_sync_next = 0;
@@ -165,7 +142,6 @@ class main : public vaq::engine::Node {
   void _open_settings();
   void _close_settings();
   void _device_change(const std::string& key, const Json& value);
-  void _chat_reset();
 
   // --- Settings page (main_settings.cpp) ---
   Task<void> _redeem_submit();
@@ -209,15 +185,6 @@ class main : public vaq::engine::Node {
   Task<void> _bag_decompose(Json ids);
   Task<void> _album_collect_patterns(std::string set_id, Json selection);
 
-  // --- Polls of the feature pages (feature_polls.cpp; their pages replace them) ---
-  Task<void> _mail_badge_refresh();
-  Task<void> _ranking_refresh();
-  void _chat_tick();
-  Task<void> _tarot_run(std::string action, bool background);
-  Task<void> _dream_run(std::string action, Json args, bool background);
-  Task<void> _workshop_sync();
-  Task<void> _friend_workshop_run(std::string action);
-
   // --- Frame loop (main_frame.cpp) ---
   void _frame_update();
   void _auto_sync_tick();
@@ -227,6 +194,10 @@ class main : public vaq::engine::Node {
   // --- Helpers ---
   double now() const { return m_deps.clock->monotonic_seconds(); }
   bool server_mode() const { return game && game->server_mode; }
+  // A request of the shell or of the backend client runs (each duty adds its own conditions).
+  bool busy() const;
+  // The view of `field` is shown and carries the metadata flag `key` set to true.
+  bool view_flag(const std::string& field, const char* key) const;
   void set_status(const std::string& text);
   std::string status() const;
   // A fresh model from the packaged data with its save at `save_name` in the data folder.
@@ -250,11 +221,11 @@ class main : public vaq::engine::Node {
   void free_views();
   void resize_step();
   std::string scroll_context() const;
-  Task<void> run_fetch(std::string name);
   Task<void> restore_deadline(std::uint64_t attempt);
   Task<void> run_pending_confirm();
   std::string sync_snapshot() const;
-  bool view_has_overlay(const char* field) const;
+  void register_own_duties();
+  void run_duty(const feature_poll& poll);
 
   shell_deps m_deps;
   std::unique_ptr<vaq::services::content_store> m_content_store;

@@ -54,7 +54,9 @@ Task<std::string> main::_perform_core(std::string action, Json args) {
   if (!server_mode()) co_return game->perform(action, args);
   cloud_busy = true;
   background_sync = action == "sync";
-  if (page != "定型屋" && page != "神秘车站" && action != "sync") _render();
+  // The page shows its buttons disabled; pages that disable theirs every frame need no render.
+  const page_entry* shown = pages.find(page);
+  if (action != "sync" && !(shown && shown->refreshes_buttons)) _render();
   // (No co_await inside ?: — g++ 12 destroys its temporaries twice there.)
   std::string error;
   if (action == "sync") error = co_await cloud->sync_game();

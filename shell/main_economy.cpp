@@ -4,7 +4,6 @@
 #include "engine/gui/gui_root.h"
 #include "model/foil_patterns.h"
 #include "shell/main.h"
-#include "shell/rename_mobile.h"
 
 namespace vaq::shell {
 
@@ -60,7 +59,7 @@ void main::_ask_collect(const std::string& set_id, const std::string& variant) {
   const Json set = game->card_set(set_id);
   if (!set.is_object() || set.empty()) return;
   const Json members = set.value("cards", Json::array());
-  if (variant == "foil" && page == "记忆集卡册") {
+  if (variant == "foil" && page == titles::ALBUM) {
     for (const auto& base : members) {
       if (!base.is_string() || game->foil_options(base.get<std::string>()).size() <= 1) continue;
       // The album's pattern choice files the set itself once the album page exists.
@@ -135,10 +134,8 @@ void main::_finish_station_open() {
 
 void main::_edit_name() {
   if (is_wide()) {
-    if (find_child("RenameMobile", false)) return;
-    auto& overlay = add<rename_mobile>();
-    overlay.set_name("RenameMobile");
-    overlay.build(*this);
+    // The wide rename overlay "RenameMobile" belongs to the account pages.
+    if (!find_child("RenameMobile", false)) pages.follow(links::RENAME_OVERLAY, *this);
     return;
   }
   m_name_field->set_text(game->state.value("player_name", std::string()));

@@ -43,10 +43,10 @@ Task<void> main::_complete_login() {
     error = fresh.error;
     if (error.empty()) error = fresh.model->apply_server(cloud->game_data);
     if (error.empty()) {
-      _chat_reset();
+      for (const auto& module : pages.modules())
+        if (module->account_switch) module->account_switch(*this);
       game = std::move(fresh.model);
       home_profile = Json::object();
-      profile_code.clear();
       (void)co_await cloud->profile_action();
       page = HOME;
     }
@@ -75,40 +75,14 @@ Task<void> main::_logout_to_login() {
   }
 }
 
-void main::_chat_reset() {
-  ++chat_epoch;
-  if (chat_live) chat_live->stop();
-  chat_data = Json::object();
-  chat_inbox = Json::array();
-  chat_drafts = Json::object();
-  chat_pending = Json::object();
-  chat_code.clear();
-  chat_before = 0;
-  chat_next = 0;
-  if (chat_notice) chat_notice->hide();
-  if (page == "好友聊天") page = "好友";
-}
-
 void main::_cloud_logout() {
   if (cloud_busy) return;
   memos["signup"] = false;
   home_profile = Json::object();
-  _chat_reset();
+  // Each family's per-account state: chat, tarot drafts, the duel's room.
+  for (const auto& module : pages.modules())
+    if (module->sign_out) module->sign_out(*this);
   if (sound) sound->forget_account();
-  tarot_question.clear();
-  tarot_selected_day.clear();
-  tarot_next = 0;
-  dream_editing = false;
-  dream_tab = "大厅";
-  dream_page = 0;
-  dream_preset_cards = Json::array();
-  dream_preset_name.clear();
-  if (dream_live) dream_live->stop();
-  dream_room.clear();
-  dream_deck = Json::array();
-  dream_pick = Json::array();
-  dream_round = -1;
-  cloud->dream_data = Json::object();
 
   auto local = new_model(vaq::model::TRIAL_SAVE_FILE);
   if (!local.error.empty()) {
@@ -118,10 +92,8 @@ void main::_cloud_logout() {
   cloud->sign_out();
   game = std::move(local.model);
   page = LOGIN;
-  profile_code.clear();
-  friend_search_code.clear();
-  gift_peer_code.clear();
-  echo_selected = Json::array();
+  for (const auto& module : pages.modules())
+    if (module->signed_out) module->signed_out(*this);
   _result("", "已退出登录，云端收藏仍然保留。");
 }
 

@@ -1,6 +1,5 @@
 // Choosing a page, the escape to the home page and leaving a duel room left behind.
 #include "shell/main.h"
-#include "shell/runner.h"
 
 namespace vaq::shell {
 
@@ -23,12 +22,12 @@ std::string room_id(const Json& dream_data) {
 
 void main::_go_to(const std::string& requested) {
   if (returning_home) return;
-  if (requested == "梦境对战" && !pending_home_resign.empty()) {
+  if (requested == titles::DUEL && !pending_home_resign.empty()) {
     set_status("正在退出上一间房间，请稍候。");
     return;
   }
   const std::string status = room_status(cloud->dream_data);
-  if (page == "梦境对战" && requested != page && (!dream_room.empty() || status == "waiting" || status == "playing")) {
+  if (page == titles::DUEL && requested != page && (!dream_room.empty() || status == "waiting" || status == "playing")) {
     if (requested == HOME && status == "playing") {
       _confirm("确认认输并返回主页吗？认输后将结束本场对战，收藏与背包卡牌不会消耗。",
                [this, requested] { start(_force_return_home(true, requested)); });
@@ -38,7 +37,7 @@ void main::_go_to(const std::string& requested) {
     return;
   }
   if (requested == HOME &&
-      (cloud_busy || cloud->busy || cloud->refreshing || station_busy || dream_refreshing || tarot_refreshing)) {
+      (busy() || cloud->refreshing || station_busy || dream_refreshing || tarot_refreshing)) {
     start(_force_return_home(false));
     return;
   }
@@ -49,42 +48,10 @@ void main::_go_to(const std::string& requested) {
   if (!pages.has(target)) return;
   page = target;
   auto_sync_next = 0;
-  if (target == "神秘车站") station_tab = "候车大厅";
-  if (target == "余忆台") workshop_next = 0;
-  if (target == "每日占卜") tarot_next = 0;
-  if (target == "梦境对战") dream_next = 0;
+  const feature_module* family = pages.module_of(target);
+  if (family && family->on_enter) family->on_enter(*this, target);
   _render();
-  if (!server_mode()) return;
-  if (target == "好友") start(run_fetch("friends"));
-  else if (target == "印象集市") start(run_fetch("market"));
-  else if (target == "回响名") start(run_fetch("echo"));
-  else if (target == "回响拍卖") start(run_fetch("auction"));
-}
-
-// A fetch after entry through the runner; its busy refusal is returned, never reported.
-Task<void> main::run_fetch(std::string name) {
-  runner_plan plan;
-  plan.report_login = false;
-  runner::call request;
-  if (name == "friends") {
-    plan.busy_text = "正在连接，请稍候。";
-    plan.success = "好友列表已刷新。";
-    plan.needs_sync = [this] { cloud->social_needs_sync = true; };
-    request = [](main& host) { return host.cloud->social_action("overview"); };
-  } else if (name == "market") {
-    plan.success = "集市与资产已同步。";
-    plan.needs_sync = [this] { cloud->market_needs_sync = true; };
-    request = [](main& host) { return host.cloud->market_action("browse", Json::object(), host.market_page); };
-  } else if (name == "echo") {
-    plan.success = "回响名已同步。";
-    plan.needs_sync = [this] { cloud->echo_needs_sync = true; };
-    request = [](main& host) { return host.cloud->echo_action("overview"); };
-  } else {
-    plan.success = "拍卖与资产已同步。";
-    plan.needs_sync = [this] { cloud->auction_needs_sync = true; };
-    request = [](main& host) { return host.cloud->auction_action("browse", Json::object(), host.auction_page); };
-  }
-  (void)co_await runner::run(*this, std::move(plan), std::move(request));
+  if (server_mode() && family && family->after_enter) family->after_enter(*this, target);
 }
 
 Task<void> main::_force_return_home(bool resign, std::string target) {

@@ -7,45 +7,39 @@
 
 namespace vaq::shell {
 
-namespace {
-// The page views that fade in when their page is entered.
-const char* const MOTION_FIELDS[] = {"home_view",   "shop_view",   "bag_view",     "workshop_view", "album_view",
-                                     "friends_view", "profile_view", "tarot_view",  "dream_view",    "name_view",
-                                     "market_view", "station_view", "ranking_view", "mail_view",     "login_view",
-                                     "settings_view"};
-}  // namespace
-
 std::string main::scroll_context() const {
-  const Json context = Json::array({page == "好友聊天" ? std::string("好友") : page, echo_tab, auction_tab, auction_page,
+  const Json context = Json::array({page == titles::FRIEND_CHAT ? std::string(titles::FRIENDS) : page, echo_tab, auction_tab, auction_page,
                                     market_tab, market_page, station_tab, settings_tab, workshop_ui_mode, profile_code,
                                     album_options.value("mode", Json()), album_options.value("page", Json())});
   return context.dump();
 }
 
-// Tries the kept view of `field` for `title`: resynchronised in place when its page and window
-// family still match, else freed. True when the render ends with it.
-static bool keep_or_free(main& host, const char* field, const char* title) {
-  auto* kept = host.view(field);
+// Tries the kept view of `title`: resynchronised in place when its page and window family still
+// match, else freed. True when the render ends with it.
+static bool keep_or_free(main& host, const std::string& title, const page_entry& entry) {
+  auto* kept = host.view(entry.field);
   if (!kept) return false;
-  const page_entry* entry = host.pages.find(title);
   const bool wide = kept->has_meta("mobile_landscape") && *kept->meta_as<bool>("mobile_landscape");
-  const bool family_matches = !entry || !entry->wide || wide == host.is_wide();
-  if (host.page == title && family_matches && entry && entry->sync) {
-    entry->sync(*kept);
+  const bool family_matches = !entry.wide || wide == host.is_wide();
+  if (host.page == title && family_matches && entry.sync) {
+    entry.sync(*kept);
     return true;
   }
   kept->queue_free();
-  host.set_view(field, nullptr);
+  host.set_view(entry.field, nullptr);
   return false;
 }
 
 void main::free_views() {
-  for (const char* field : {"mail_view", "live_view", "ranking_view", "login_view", "settings_view", "name_view",
-                            "friends_view", "profile_view", "chat_view", "market_view", "station_view", "album_view",
-                            "workshop_view", "bag_view", "shop_view", "home_view"}) {
-    if (auto* v = view(field)) v->queue_free();
-    set_view(field, nullptr);
-  }
+  for (const auto& module : pages.modules())
+    for (const feature_page& shown : module->pages) {
+      const page_entry& entry = shown.entry;
+      auto* v = entry.kept ? nullptr : view(entry.field);
+      if (!v) continue;
+      if (entry.release) entry.release(*this, *v);
+      v->queue_free();
+      set_view(entry.field, nullptr);
+    }
 }
 
 void main::_render() {
@@ -63,9 +57,11 @@ void main::_render() {
   else if (auto_render_page == page) auto_render_page.clear();
 
   const page_entry* entry = pages.find(page);
-  if (keep_or_free(*this, "tarot_view", "每日占卜")) return;
-  if (keep_or_free(*this, "dream_view", "梦境对战")) return;
+  // Every view but a kept one goes; a kept view of the page shown resynchronises instead.
   free_views();
+  for (const auto& module : pages.modules())
+    for (const feature_page& shown : module->pages)
+      if (shown.entry.kept && keep_or_free(*this, shown.title, shown.entry)) return;
 
   // Until a page's view exists the legacy column stays as the only screen.
   if (m_legacy) m_legacy->set_visible(entry == nullptr);
@@ -77,15 +73,13 @@ void main::_render() {
   if (m_wallet && game) m_wallet->set_text("记忆碎片 " + vaq::model::dump_json(game->state.value("coins", Json(0))));
   if (entry) {
     const auto& builder = entry->wide && is_wide() ? entry->wide : entry->portrait;
-    if (page == HOME && server_mode() && cloud->profile_data.value("mine", false))
-      home_profile = vaq::model::deep_copy(cloud->profile_data);
     set_view(entry->field, builder ? builder(*this) : nullptr);
   }
   resize_step();
   if (!entry) return;
   if (ui_motion* motion = ui_motion::instance()) {
     std::vector<vaq::engine::Control*> shown;
-    for (const char* field : MOTION_FIELDS) shown.push_back(view(field));
+    for (const std::string& field : pages.fields(&page_entry::fades_in)) shown.push_back(view(field));
     motion->page_enter(memos, page, shown);
   }
 }

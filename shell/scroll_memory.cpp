@@ -24,15 +24,9 @@ std::vector<ScrollContainer*> scroll_areas(Node& view, const Node* chat) {
 
 }  // namespace
 
-const std::vector<std::string>& scroll_memory::fields() {
-  static const std::vector<std::string> list = {"name_view",    "market_view", "friends_view",  "profile_view",
-                                                "workshop_view", "album_view", "station_view", "settings_view"};
-  return list;
-}
-
 scroll_memory::positions scroll_memory::capture(const main& host) {
   positions out;
-  for (const auto& field : fields()) {
+  for (const auto& field : host.pages.fields(&page_entry::keeps_scroll)) {
     auto* view = host.view(field);
     if (!view) continue;
     auto& list = out[field];

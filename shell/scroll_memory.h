@@ -15,8 +15,7 @@ class main;
 class scroll_memory {
  public:
   using positions = std::map<std::string, std::vector<std::pair<int, int>>>;
-  // The views covered, in order.
-  static const std::vector<std::string>& fields();
+  // Covers the views of the pages flagged `keeps_scroll`.
   static positions capture(const main& host);
   // Waits two frames, then re-applies unless a newer render took over; run owned by the host.
   static vaq::engine::Task<void> restore(main& host, positions captured, std::int64_t generation);

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/pages.h"
 #include "engine/gui/line_edit.h"
 #include "shell/tests/support/shell_rig.h"
 
@@ -22,9 +21,7 @@ class Newcomer : public ::testing::Test {
     if (vaq::shell::testing::backend_url().empty()) GTEST_SKIP() << "the backend service is not part of this build";
     vaq::shell::testing::rig_options options;
     options.window = {1920, 1080};
-    options.register_pages = false;
     rig = std::make_unique<shell_rig>(options);
-    vaq::app::register_pages(shell());
     ASSERT_TRUE(rig->wait_for_gate());
     ASSERT_TRUE(rig->updates.startup_ready) << shell().status();
     rig->step(2);

@@ -13,7 +13,6 @@ using namespace vaq::engine;
 
 struct album_rig : vaq::bench::offline_shell {
   explicit album_rig(Vec2 window) : offline_shell(window, "album") {
-    shell->pages.add("记忆集卡册", vaq::features::album_view_entry());
     start();
   }
 };

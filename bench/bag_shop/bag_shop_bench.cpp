@@ -18,8 +18,6 @@ using namespace vaq::engine;
 
 struct page_rig : vaq::bench::offline_shell {
   explicit page_rig(Vec2 window) : offline_shell(window, "bag-shop") {
-    shell->pages.add("随身记忆", vaq::features::bag_view_entry());
-    shell->pages.add("定型屋", vaq::features::shop_view_entry());
     start();
   }
 };

@@ -7,9 +7,7 @@
 #include <memory>
 
 #include "bench/support/offline_shell.h"
-#include "shell/cloud_view.h"
 #include "shell/main.h"
-#include "ui/kit/home_view.h"
 
 namespace {
 
@@ -20,8 +18,6 @@ struct page_rig : vaq::bench::offline_shell {
 
   // Hands the shell to the window; its start-up runs with the next frame.
   vaq::shell::main& start_shell() {
-    shell->pages.add(vaq::shell::main::LOGIN, vaq::shell::cloud_view_entry());
-    shell->pages.add(vaq::shell::main::HOME, vaq::ui::home_view_entry());
     start(false);
     return *shell;
   }

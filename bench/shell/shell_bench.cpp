@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "bench/support/offline_shell.h"
-#include "shell/cloud_view.h"
 #include "shell/main.h"
 #include "shell/ui_motion.h"
 #include "ui/kit/album_view.h"
@@ -19,7 +18,6 @@ using Json = vaq::model::Json;
 
 struct bench_shell : vaq::bench::offline_shell {
   bench_shell() : offline_shell({1280, 720}, "shell") {
-    shell->pages.add("联网测试", vaq::shell::cloud_view_entry());
     shell->pages.add(CARD_PAGE, vaq::shell::page_entry{"bag_view", card_page, {}, {}});
     driver.root().add<vaq::shell::ui_motion>([] { return vaq::shell::device_settings::reduced(); });
     start();

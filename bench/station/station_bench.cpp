@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "bench/support/offline_shell.h"
-#include "features/station_workshop/station_view_entry.h"
 #include "shell/main.h"
 
 namespace {
@@ -16,7 +15,6 @@ using namespace vaq::engine;
 
 struct station_rig : vaq::bench::offline_shell {
   explicit station_rig(Vec2 window) : offline_shell(window, "station") {
-    shell->pages.add("神秘车站", vaq::features::station_view_entry());
     start();
   }
 };

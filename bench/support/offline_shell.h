@@ -1,6 +1,7 @@
 #pragma once
 // A shell in a headless window whose backend is unreachable: the content step fails at once and
-// the pages are drawn from the packaged data. Register pages on `shell->pages` before start().
+// the pages are drawn from the packaged data. The shell holds the program's registry; a bench may
+// add pages of its own before start().
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/modules.h"
 #include "engine/io/paths.h"
 #include "engine/net/http_client.h"
 #include "engine/testing/driver.h"
@@ -42,6 +44,7 @@ class offline_shell {
     deps.connection = vaq::services::connection_settings{"http://127.0.0.1:9", "bench"};
     m_owned = std::make_unique<vaq::shell::main>(std::move(deps));
     shell = m_owned.get();
+    vaq::app::register_modules(*shell);
   }
   ~offline_shell() {
     driver.root().clear_children();

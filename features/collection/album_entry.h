@@ -1,7 +1,7 @@
 #pragma once
 // The album page's entry in the shell's page table (title "记忆集卡册", field "album_view"): the
 // kit's `album_view` for narrow windows, `album_mobile_view` for wide ones.
-#include "shell/view_registry.h"
+#include "shell/feature_registry.h"
 
 namespace vaq::features {
 

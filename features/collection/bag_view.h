@@ -11,6 +11,7 @@
 #include "engine/gui/line_edit.h"
 #include "engine/gui/option_button.h"
 #include "shell/bag_gift.h"
+#include "shell/page_titles.h"
 #include "ui/kit/landscape_paper.h"
 
 namespace vaq::shell {
@@ -23,7 +24,7 @@ using Json = vaq::model::Json;
 
 class bag_view : public vaq::ui::landscape_paper, public vaq::shell::gift_picker_surface {
  public:
-  static constexpr const char* TITLE = "随身记忆";
+  static constexpr const char* TITLE = vaq::shell::titles::BAG;
   static constexpr const char* PICKER_SCOPE = "bag_view/build/picker";
   static constexpr const char* EMPTY_TEXT = "还没有找到这段记忆。";
 

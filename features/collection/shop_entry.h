@@ -1,7 +1,7 @@
 #pragma once
 // The mint shop page's entry in the shell's page table (title "定型屋", field "shop_view"). One class
 // draws both window families: the portrait and wide builders make the same view.
-#include "shell/view_registry.h"
+#include "shell/feature_registry.h"
 
 namespace vaq::features {
 

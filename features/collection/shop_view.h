@@ -9,6 +9,7 @@
 
 #include "engine/gui/option_button.h"
 #include "features/collection/shop_offers.h"
+#include "shell/page_titles.h"
 #include "ui/kit/landscape_paper.h"
 
 namespace vaq::shell {
@@ -19,7 +20,7 @@ namespace vaq::features {
 
 class shop_view : public vaq::ui::landscape_paper {
  public:
-  static constexpr const char* TITLE = "定型屋";
+  static constexpr const char* TITLE = vaq::shell::titles::SHOP;
   static constexpr const char* PICKER_SCOPE = "shop_view/build/picker";
 
   shop_view();

@@ -28,12 +28,12 @@ class station_surface {
 };
 
 namespace station_text {
-inline constexpr const char* TITLE = "神秘车站";
+inline constexpr const char* TITLE = vaq::shell::titles::STATION;
 inline constexpr const char* LOBBY = "候车大厅";
 inline constexpr const char* POOL = "卡池一览";
 inline constexpr const char* RESULTS = "结果";
-inline constexpr const char* BAG = "随身记忆";
-inline constexpr const char* SHOP = "定型屋";
+inline constexpr const char* BAG = vaq::shell::titles::BAG;
+inline constexpr const char* SHOP = vaq::shell::titles::SHOP;
 inline constexpr const char* TRIAL_PREFIX = "本地试玩";
 inline constexpr const char* NOTHING_FOUND = "没有找到这张卡牌。";
 }  // namespace station_text

@@ -1,7 +1,7 @@
 #pragma once
 // The station page's entry in the shell's page table (title "神秘车站", field "station_view"):
 // `station_view` for narrow windows, `station_mobile_view` for wide ones.
-#include "shell/view_registry.h"
+#include "shell/feature_registry.h"
 
 namespace vaq::features {
 

@@ -15,7 +15,7 @@ class ShellFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (testing::backend_url().empty()) GTEST_SKIP() << "the backend service is not part of this build";
-    rig = std::make_unique<shell_rig>();
+    rig = std::make_unique<shell_rig>(testing::rig_options::stand_ins());
     ASSERT_TRUE(rig->wait_for_gate());
     rig->sign_in_fresh();
     ASSERT_TRUE(shell().server_mode()) << shell().status();

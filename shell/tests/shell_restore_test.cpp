@@ -30,7 +30,7 @@ class ShellRestoreTest : public ::testing::Test {
 
 TEST_F(ShellRestoreTest, ARequiredUpdateStopsStartUpWithItsNotice) {
   vaq::engine::TestSessionStore store;
-  rig_options options;
+  rig_options options = rig_options::stand_ins();
   options.session_store = &store;
   shell_rig rig(options);
   rig.updates.required = true;
@@ -47,7 +47,7 @@ TEST_F(ShellRestoreTest, ARequiredUpdateStopsStartUpWithItsNotice) {
 
 TEST_F(ShellRestoreTest, ANewerOptionalBuildIsOfferedAndAnOlderOneIsNot) {
   for (const int build : {99, 18}) {
-    shell_rig rig;
+    shell_rig rig(rig_options::stand_ins());
     rig.updates.manifest = {{"client_build", build}};
     ASSERT_TRUE(rig.wait_for_gate());
     ASSERT_TRUE(rig.step_until([&] { return !rig.updates.checking; }));
@@ -58,7 +58,7 @@ TEST_F(ShellRestoreTest, ANewerOptionalBuildIsOfferedAndAnOlderOneIsNot) {
 
 TEST_F(ShellRestoreTest, NothingStoredAsksForOneSignIn) {
   vaq::engine::TestSessionStore store;
-  rig_options options;
+  rig_options options = rig_options::stand_ins();
   options.session_store = &store;
   shell_rig rig(options);
   ASSERT_TRUE(rig.wait_for_gate());
@@ -74,7 +74,7 @@ TEST_F(ShellRestoreTest, ARestoreThatHangsEndsAtItsDeadlineAndALateReplyChangesN
   hang.stall = true;
   stall.always(hang);
   vaq::engine::TestSessionStore store;
-  rig_options options;
+  rig_options options = rig_options::stand_ins();
   options.session_store = &store;
   shell_rig rig(options);
   ASSERT_TRUE(rig.wait_for_gate());
@@ -125,7 +125,7 @@ TEST_F(ShellRestoreTest, TheServersReleaseListingDecidesBetweenARequiredAndAnOpt
     auto backend = releasing_backend(c.build, c.min_build);
     ASSERT_NE(backend, nullptr);
     vaq::engine::TestSessionStore store;
-    rig_options options;
+    rig_options options = rig_options::stand_ins();
     options.url = backend->url();
     options.key = backend->publishable_key();
     options.session_store = &store;

@@ -9,10 +9,10 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/null_audio_device.h"
 #include "services/tests/support/scripted_server.h"
-#include "shell/cloud_view.h"
 #include "shell/tests/support/shell_rig.h"
 #include "shell/ui_motion.h"
 #include "ui/kit/home_view.h"
+#include "ui/kit/memory_card.h"
 #include "ui/kit/reward_notice.h"
 
 namespace vaq::shell {
@@ -58,7 +58,7 @@ class ShellServicesTest : public ::testing::Test {
   void SetUp() override {
     if (testing::backend_url().empty()) GTEST_SKIP() << "the backend service is not part of this build";
   }
-  void start(rig_options options = {}) {
+  void start(rig_options options = rig_options::stand_ins()) {
     rig = std::make_unique<shell_rig>(options);
     ASSERT_TRUE(rig->wait_for_gate());
     ASSERT_TRUE(rig->updates.startup_ready) << rig->updates.content_message;
@@ -67,7 +67,7 @@ class ShellServicesTest : public ::testing::Test {
   main& shell() { return rig->shell(); }
   // With sound output the rig plays through `audio`, which outlives it.
   rig_options with_sound() {
-    rig_options options;
+    rig_options options = rig_options::stand_ins();
     options.mixer = &audio.mixer;
     return options;
   }
@@ -152,10 +152,8 @@ TEST_F(ShellServicesTest, EachPageEntryFadesItsViewInOnceAndReducedMotionSkipsIt
 }
 
 TEST_F(ShellServicesTest, TheCaptionTakesTheSignInFootersPlaceWhileTheBackendWaits) {
-  rig_options options;
-  options.register_pages = false;
-  rig = std::make_unique<shell_rig>(options);
-  shell().pages.add(main::LOGIN, cloud_view_entry());
+  // The program's own sign-in page.
+  rig = std::make_unique<shell_rig>();
   ASSERT_TRUE(rig->wait_for_gate());
   rig->step(3);
   auto* view = dynamic_cast<vaq::ui::home_view*>(shell().view("login_view"));

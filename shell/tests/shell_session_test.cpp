@@ -9,7 +9,7 @@
 #include "services/tests/support/scripted_server.h"
 #include "engine/gui/box_container.h"
 #include "engine/gui/scroll_container.h"
-#include "shell/rename_mobile.h"
+#include "features/account/rename_mobile.h"
 #include "shell/runner.h"
 #include "shell/tests/support/shell_rig.h"
 
@@ -17,12 +17,13 @@ namespace vaq::shell {
 namespace {
 
 using testing::shell_rig;
+using vaq::features::rename_mobile;
 
 class ShellSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (testing::backend_url().empty()) GTEST_SKIP() << "the backend service is not part of this build";
-    rig = std::make_unique<shell_rig>();
+    rig = std::make_unique<shell_rig>(testing::rig_options::stand_ins());
     ASSERT_TRUE(rig->wait_for_gate());
     ASSERT_TRUE(rig->updates.startup_ready) << rig->updates.content_message;
   }

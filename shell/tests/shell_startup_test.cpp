@@ -14,7 +14,7 @@ using testing::shell_rig;
 
 TEST(ShellStartupTest, MissingPackagedDataLeavesOnlyTheLegacyColumnWithItsError) {
   vaq::services::testing::temp_folder empty;
-  rig_options options;
+  rig_options options = rig_options::stand_ins();
   options.url = "http://127.0.0.1:9";
   options.key = testing::backend_key();
   options.resource_root = empty.path();
@@ -37,7 +37,7 @@ TEST(ShellStartupTest, AFailedContentStepKeepsTheGateUntilRetrySucceeds) {
   if (live.empty()) GTEST_SKIP() << "the backend service is not part of this build";
   vaq::services::testing::scripted_server down;
   down.always(vaq::services::testing::scripted_server::reply(503, "{}"));
-  rig_options options;
+  rig_options options = rig_options::stand_ins();
   options.url = down.url();
   shell_rig rig(options);
   auto& shell = rig.shell();
@@ -74,7 +74,7 @@ TEST(ShellStartupTest, WithoutTheSignInViewTheLegacyColumnStaysShown) {
   rig_options options;
   options.url = "http://127.0.0.1:9";
   options.key = testing::backend_key();
-  options.register_pages = false;
+  options.pages = testing::rig_pages::none;
   shell_rig rig(options);
   rig.step(2);
   auto* frame = rig.shell().find_child("SafeFrame", false);
@@ -91,7 +91,7 @@ namespace vaq::shell {
 namespace {
 
 TEST(ShellPreferencesTest, TheHandlerSavesReportsAndRefusesAutoLoginWithoutAStore) {
-  rig_options options;
+  rig_options options = rig_options::stand_ins();
   options.url = "http://127.0.0.1:9";
   options.key = testing::backend_key();
   shell_rig rig(options);

@@ -12,7 +12,6 @@
 #include "model/resource_root.h"
 #include "model/workshop_rules.h"
 #include "shell/main.h"
-#include "shell/social_links.h"
 #include "ui/kit/home_view.h"
 #include "ui/kit/profile_image.h"
 #include "ui/kit/shell_host.h"
@@ -22,22 +21,23 @@ namespace vaq::ui {
 
 using namespace vaq::engine;
 using Json = vaq::engine::Json;
-namespace links = vaq::shell::social_links;
+namespace titles = vaq::shell::titles;
+namespace links = vaq::shell::links;
 
 // ======================= Tiles =======================
 
 const std::array<home_view::home_tile, 10>& home_view::home_tiles() {
   static const std::array<home_tile, 10> tiles = {{
-      {"定型屋（商店）", "定型屋", "定型屋", "用记忆碎片定型成牌", "sway", {1160, 238, 420, 340}},
-      {"随身记忆", "随身记忆", "随身记忆", "查看卡牌，或分解成记忆碎片", "fan", {1614, 241, 420, 340}},
-      {"余忆台", "余忆台", "余忆台", "让记忆碎片成为新卡牌", "float", {2069, 240, 420, 340}},
-      {"回响册", "记忆集卡册", "回响册", "翻阅已经收藏的回响", "fan", {1160, 611, 420, 340}},
-      {"神秘车站", "神秘车站", "神秘车站", "开启卡包，遇见未知记忆", "breathe", {1614, 611, 420, 340}},
-      {"印象集市", "印象集市", "印象集市", "让记忆在旅人之间流转", "roll", {2069, 611, 420, 340}},
-      {"好友", "好友", "好友", "与好友分享记忆", "float", {1160, 970, 325, 272}},
-      {"梦境对决", "梦境对战", "梦境对战", "用收藏展开梦境对决", "sway", {1495, 970, 325, 272}},
-      {"每日占卜", "每日占卜", "每日占卜", "留一个问题，听记忆回应", "sway", {1831, 970, 325, 272}},
-      {"回响名", "回响名", "回响名", "留下属于你的名字", "quill", {2166, 970, 325, 272}},
+      {"定型屋（商店）", titles::SHOP, "定型屋", "用记忆碎片定型成牌", "sway", {1160, 238, 420, 340}},
+      {"随身记忆", titles::BAG, "随身记忆", "查看卡牌，或分解成记忆碎片", "fan", {1614, 241, 420, 340}},
+      {"余忆台", titles::WORKSHOP, "余忆台", "让记忆碎片成为新卡牌", "float", {2069, 240, 420, 340}},
+      {"回响册", titles::ALBUM, "回响册", "翻阅已经收藏的回响", "fan", {1160, 611, 420, 340}},
+      {"神秘车站", titles::STATION, "神秘车站", "开启卡包，遇见未知记忆", "breathe", {1614, 611, 420, 340}},
+      {"印象集市", titles::MARKET, "印象集市", "让记忆在旅人之间流转", "roll", {2069, 611, 420, 340}},
+      {"好友", titles::FRIENDS, "好友", "与好友分享记忆", "float", {1160, 970, 325, 272}},
+      {"梦境对决", titles::DUEL, "梦境对战", "用收藏展开梦境对决", "sway", {1495, 970, 325, 272}},
+      {"每日占卜", titles::TAROT, "每日占卜", "留一个问题，听记忆回应", "sway", {1831, 970, 325, 272}},
+      {"回响名", titles::ECHO, "回响名", "留下属于你的名字", "quill", {2166, 970, 325, 272}},
   }};
   return tiles;
 }
@@ -246,12 +246,12 @@ void home_view::_build_legacy_home() {
   auto& counter_mask = canvas->add<ColorRect>(Color::white());
   counter_mask.set_mouse_filter(MouseFilter::Ignore);
   counter_mask.set_rect({1390, 30, 990, 190});
-  _currency({1180, 62, 410, 88}, coins(shell), "记忆碎片", kit_action::go_to(*host, "定型屋"));
-  _currency({1620, 58, 410, 88}, tickets(shell), "车票", kit_action::go_to(*host, "神秘车站"));
+  _currency({1180, 62, 410, 88}, coins(shell), "记忆碎片", kit_action::go_to(*host, titles::SHOP));
+  _currency({1620, 58, 410, 88}, tickets(shell), "车票", kit_action::go_to(*host, titles::STATION));
 
   _text("ZORVANE CARD  /  让记忆，在这里停留。", {82, 315, 850, 42}, 24, Color::from_hex("777971"))
       .set_name("HomeMotto");
-  auto& link = _link("好友留言", {660, 315, 350, 42}, kit_action([&shell] { links::chat_inbox_open(shell); }));
+  auto& link = _link("好友留言", {660, 315, 350, 42}, kit_action([&shell] { shell.pages.follow(links::CHAT_INBOX, shell); }));
   link.set_name("HomeMessages");
   link.set_text_alignment(TextAlign::Left);
   link.set_visible(false);
@@ -266,8 +266,8 @@ void home_view::_build_legacy_home() {
     std::function<void()> action;
   };
   const icon_entry icons[] = {
-      {"HomeLive", "video-camera", "直播", "直播联动", 2130, [&shell] { links::live_open(shell); }},
-      {"HomeMailbox", "mail", "邮箱", "邮箱", 2260, [&shell] { links::mail_open(shell); }},
+      {"HomeLive", "video-camera", "直播", "直播联动", 2130, [&shell] { shell.pages.follow(links::LIVE, shell); }},
+      {"HomeMailbox", "mail", "邮箱", "邮箱", 2260, [&shell] { shell.pages.follow(links::MAIL, shell); }},
       {"HomeSettings", "setting-2", "设置", "设置", 2390, [&shell] { shell._open_settings(); }},
   };
   for (const icon_entry& item : icons) {
@@ -288,7 +288,7 @@ void home_view::_build_legacy_home() {
 
 void home_view::_profile() {
   vaq::shell::main& shell = *m_shell;
-  auto& avatar = _link("", {84, 72, 146, 146}, kit_action([&shell] { links::profile_open(shell, ""); }));
+  auto& avatar = _link("", {84, 72, 146, 146}, kit_action([&shell] { shell.pages.follow(links::PROFILE, shell, ""); }));
   avatar.set_name("HomeProfile");
   avatar.set_tooltip_text("个人空间");
   avatar.add_theme_stylebox_override("normal", _style(Color::white(), INK(), 73));
@@ -320,7 +320,7 @@ void home_view::_rankings() {
     const ranking& r = RANKINGS[i];
     const std::string kind = r.kind;
     auto& link = icon_link("HomeRanking" + std::to_string(i), r.icon, {42, 440 + 205.0f * i, 235, 175},
-                           {75, 12, 85, 85}, kit_action([&shell, kind] { links::ranking_open(shell, kind); }));
+                           {75, 12, 85, 85}, kit_action([&shell, kind] { shell.pages.follow(links::RANKING, shell, kind); }));
     link.set_tooltip_text(r.caption);
     auto& caption = link.add<Label>(r.caption);
     caption.set_font_size(25);
@@ -362,13 +362,13 @@ void home_view::_build_landscape_home() {
     const ranking& r = RANKINGS[i];
     const std::string kind = r.kind;
     auto& link = icon_link("HomeRanking" + std::to_string(i), r.icon, {24, 300 + 175.0f * i, 170, 155},
-                           {42, 5, 86, 86}, kit_action([&shell, kind] { links::ranking_open(shell, kind); }));
+                           {42, 5, 86, 86}, kit_action([&shell, kind] { shell.pages.follow(links::RANKING, shell, kind); }));
     link.set_tooltip_text(r.caption);
     centred(_text(r.caption, {24, 405 + 175.0f * i, 170, 45}, 30));
   }
 
-  _home_counter({counter_x, 28, cw, 120}, coins(shell), false, kit_action::go_to(*host, "定型屋"));
-  _home_counter({counter_x + cw + 20, 28, cw, 120}, tickets(shell), true, kit_action::go_to(*host, "神秘车站"));
+  _home_counter({counter_x, 28, cw, 120}, coins(shell), false, kit_action::go_to(*host, titles::SHOP));
+  _home_counter({counter_x + cw + 20, 28, cw, 120}, tickets(shell), true, kit_action::go_to(*host, titles::STATION));
 
   struct icon_entry {
     const char* name;
@@ -378,8 +378,8 @@ void home_view::_build_landscape_home() {
     std::function<void()> action;
   };
   const icon_entry icons[] = {
-      {"HomeLive", "video-camera", "直播", W - 354, [&shell] { links::live_open(shell); }},
-      {"HomeMailbox", "mail", "邮箱", W - 244, [&shell] { links::mail_open(shell); }},
+      {"HomeLive", "video-camera", "直播", W - 354, [&shell] { shell.pages.follow(links::LIVE, shell); }},
+      {"HomeMailbox", "mail", "邮箱", W - 244, [&shell] { shell.pages.follow(links::MAIL, shell); }},
       {"HomeSettings", "setting-2", "设置", W - 134, [&shell] { shell._open_settings(); }},
   };
   for (const icon_entry& item : icons) {
@@ -394,7 +394,7 @@ void home_view::_build_landscape_home() {
   landscape_tiles(menu_x, menu_width);
 
   const float bar_right = m_bar ? m_bar->position().x + m_bar->size().x : card_width;
-  auto& link = _link("好友留言", {bar_right - 230, 160, 230, 48}, kit_action([&shell] { links::chat_inbox_open(shell); }));
+  auto& link = _link("好友留言", {bar_right - 230, 160, 230, 48}, kit_action([&shell] { shell.pages.follow(links::CHAT_INBOX, shell); }));
   link.set_name("HomeMessages");
   link.set_font_size(30);
   link.set_text_alignment(TextAlign::Left);
@@ -434,7 +434,7 @@ void home_view::landscape_tiles(float menu_x, float menu_width) {
 
 void home_view::_home_profile(float width) {
   vaq::shell::main& shell = *m_shell;
-  auto& avatar = _link("", {24, 28, 110, 110}, kit_action([&shell] { links::profile_open(shell, ""); }));
+  auto& avatar = _link("", {24, 28, 110, 110}, kit_action([&shell] { shell.pages.follow(links::PROFILE, shell, ""); }));
   avatar.set_name("HomeProfile");
   avatar.set_tooltip_text("个人空间");
   auto& picture = round_picture(avatar, {0, 0, 110, 110});
@@ -539,10 +539,22 @@ void home_view::move_tiles(double seconds) {
 
 // ======================= Page table entry =======================
 
+vaq::shell::feature_module home_module() {
+  vaq::shell::feature_module module;
+  module.name = "home";
+  auto home = home_view_entry();
+  home.auto_synced = true;
+  module.pages = {{titles::HOME, std::move(home)}};
+  return module;
+}
+
 vaq::shell::page_entry home_view_entry() {
   vaq::shell::page_entry entry;
   entry.field = "home_view";
   entry.portrait = [](vaq::shell::main& shell) -> Control* {
+    // The player's own space shown on the home page, taken when the page is built.
+    if (shell.server_mode() && shell.cloud->profile_data.value("mine", false))
+      shell.home_profile = vaq::model::deep_copy(shell.cloud->profile_data);
     auto& view = shell.add<home_view>();
     view.set_name("HomeView");
     if (shell.tree()) view.set_rect({{0, 0}, shell.tree()->window_size()});

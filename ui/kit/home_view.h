@@ -13,7 +13,7 @@
 #include "engine/gui/label.h"
 #include "engine/gui/style_box.h"
 #include "engine/gui/texture_rect.h"
-#include "shell/view_registry.h"
+#include "shell/feature_registry.h"
 #include "ui/kit/kit_action.h"
 #include "ui/kit/kit_host.h"
 
@@ -134,8 +134,10 @@ class home_view : public vaq::engine::Control {
   float m_home_width = 0.0f;
 };
 
-// The page table entry of the home page "主页" (field "home_view", one class for both families).
+// The page table entry of the home page "主页" (field "home_view", one class for both families),
+// and the module that registers it (background-synced).
 vaq::shell::page_entry home_view_entry();
+vaq::shell::feature_module home_module();
 
 // The doodle icon file of a name under the packaged pictures, rendered at a size (cached).
 vaq::engine::TextureRef doodle_texture(const std::string& icon, int width, int height);

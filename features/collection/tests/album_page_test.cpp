@@ -6,7 +6,6 @@
 #include "engine/gui/line_edit.h"
 #include "engine/gui/option_button.h"
 #include "features/collection/album_book.h"
-#include "features/collection/album_entry.h"
 #include "features/collection/album_mobile_view.h"
 #include "features/collection/tests/album_backend.h"
 #include "shell/selection_memory.h"
@@ -35,7 +34,6 @@ class AlbumPageTest : public ::testing::TestWithParam<Vec2> {
     options.key = backend->publishable_key();
     options.window = window;
     rig = std::make_unique<shell_rig>(options);
-    shell().pages.add(ALBUM, album_view_entry());
     ASSERT_TRUE(rig->wait_for_gate());
     ASSERT_TRUE(rig->updates.startup_ready) << rig->updates.content_message;
     rig->sign_in_fresh();

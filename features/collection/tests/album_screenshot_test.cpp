@@ -3,7 +3,6 @@
 // cards missing; compared with committed golden pictures (VAQ_UPDATE_GOLDEN=1 rewrites them).
 #include <gtest/gtest.h>
 
-#include "features/collection/album_entry.h"
 #include "features/collection/tests/album_backend.h"
 #include "shell/tests/support/shell_rig.h"
 #include "ui/kit/tests/support/golden.h"
@@ -27,7 +26,6 @@ TEST_P(AlbumScreenshots, ShelvesWithANormalAndAFoilBookAndTheCollectArea) {
   options.window = window;
   shell_rig rig(options);
   auto& shell = rig.shell();
-  shell.pages.add("记忆集卡册", album_view_entry());
   ASSERT_TRUE(rig.wait_for_gate());
   ASSERT_TRUE(rig.updates.startup_ready) << rig.updates.content_message;
   rig.sign_in_fresh();

@@ -8,9 +8,7 @@
 
 #include "engine/gui/button.h"
 #include "engine/gui/scroll_container.h"
-#include "features/collection/bag_entry.h"
 #include "features/collection/bag_view.h"
-#include "features/collection/shop_entry.h"
 #include "features/collection/shop_view.h"
 #include "features/collection/tests/collection_backend.h"
 #include "shell/tests/support/shell_rig.h"
@@ -34,9 +32,9 @@ class collection_test : public ::testing::Test {
     options.url = backend->url();
     options.key = backend->publishable_key();
     options.window = window;
+    // The bag leads to the market, whose page is not written yet.
+    options.pages = vaq::shell::testing::rig_pages::unbuilt_stand_ins;
     rig = std::make_unique<shell_rig>(options);
-    shell().pages.add(bag_view::TITLE, bag_view_entry());
-    shell().pages.add(shop_view::TITLE, shop_view_entry());
     ASSERT_TRUE(rig->wait_for_gate());
     ASSERT_TRUE(rig->updates.startup_ready) << rig->updates.content_message;
     rig->sign_in_fresh();

@@ -7,7 +7,6 @@
 #include "engine/gui/line_edit.h"
 #include "features/station_workshop/station_mobile_view.h"
 #include "features/station_workshop/station_view.h"
-#include "features/station_workshop/station_view_entry.h"
 #include "shell/device_settings.h"
 #include "shell/tests/support/shell_rig.h"
 
@@ -28,7 +27,6 @@ class StationPageTest : public ::testing::Test {
     vaq::shell::testing::rig_options options;
     options.window = window;
     rig = std::make_unique<shell_rig>(options);
-    shell().pages.add("神秘车站", station_view_entry());
     ASSERT_TRUE(rig->wait_for_gate());
     ASSERT_TRUE(rig->updates.startup_ready) << rig->updates.content_message;
     rig->sign_in_fresh();

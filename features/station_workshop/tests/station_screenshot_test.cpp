@@ -4,7 +4,6 @@
 // chance, so that a trip always brings back the same cards.
 #include <gtest/gtest.h>
 
-#include "features/station_workshop/station_view_entry.h"
 #include "services/tests/support/art_release.h"
 #include "services/tests/support/backend_process.h"
 #include "shell/tests/support/shell_rig.h"
@@ -51,7 +50,6 @@ TEST_P(StationScreenshots, LobbyBeforeAndResultsAfterATenTicketTrip) {
   options.window = window;
   shell_rig rig(options);
   auto& shell = rig.shell();
-  shell.pages.add("神秘车站", station_view_entry());
   ASSERT_TRUE(rig.wait_for_gate());
   ASSERT_TRUE(rig.updates.startup_ready) << rig.updates.content_message;
   rig.sign_in_fresh();

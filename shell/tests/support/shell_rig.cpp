@@ -11,26 +11,11 @@
 #include "services/card_art_cache.h"
 #include "shell/selection_memory.h"
 #include "shell/ui_motion.h"
+#include "app/modules.h"
 
 namespace vaq::shell::testing {
 
 namespace {
-
-const char* const TITLES[] = {"主页", "定型屋", "随身记忆", "余忆台", "好友余忆台", "记忆集卡册", "神秘车站", "好友",
-                              "好友聊天", "印象集市", "回响名", "回响拍卖", "梦境对战", "每日占卜", "个人空间",
-                              "排行榜", "邮箱", "直播联动", "联网测试", "设置"};
-
-const char* field_of(const std::string& title) {
-  static const std::map<std::string, const char*> fields = {
-      {"主页", "home_view"},       {"定型屋", "shop_view"},       {"随身记忆", "bag_view"},
-      {"余忆台", "workshop_view"}, {"好友余忆台", "workshop_view"}, {"记忆集卡册", "album_view"},
-      {"神秘车站", "station_view"}, {"好友", "friends_view"},     {"好友聊天", "friends_view"},
-      {"印象集市", "market_view"}, {"回响名", "name_view"},       {"回响拍卖", "name_view"},
-      {"梦境对战", "dream_view"},  {"每日占卜", "tarot_view"},     {"个人空间", "profile_view"},
-      {"排行榜", "ranking_view"},  {"邮箱", "mail_view"},         {"直播联动", "live_view"},
-      {"联网测试", "login_view"},  {"设置", "settings_view"}};
-  return fields.at(title);
-}
 
 // A stand-in page: a full-window control with the title and a copy of the status line.
 vaq::engine::Control* stand_in(main& host, const std::string& title) {
@@ -95,13 +80,36 @@ shell_rig::shell_rig(rig_options options) : m_driver(options.window) {
   updates.attach(m_http, vaq::services::card_art_cache::service(m_driver.tree(), &m_http), &browser, folder.path());
   auto shell = std::make_unique<main>(std::move(deps));
   m_shell = shell.get();
-  if (options.register_pages) {
-    for (const char* title : TITLES) {
-      const std::string t = title;
-      m_shell->pages.add(t, page_entry{field_of(t), [t](main& host) { return stand_in(host, t); }, {}, {}});
-    }
-  }
+  if (options.pages != rig_pages::none) vaq::app::register_modules(*m_shell);
+  use_stand_ins(options.pages);
   m_driver.root().add_child(std::move(shell));
+}
+
+rig_options rig_options::stand_ins() {
+  rig_options options;
+  options.pages = rig_pages::stand_ins;
+  return options;
+}
+
+rig_options rig_options::on(const vaq::services::testing::backend_process& backend, vaq::engine::Vec2 window) {
+  rig_options options;
+  options.url = backend.url();
+  options.key = backend.publishable_key();
+  options.window = window;
+  return options;
+}
+
+// Stand-in views keep every flag and hook of their page; only the view is replaced.
+void shell_rig::use_stand_ins(rig_pages pages) {
+  if (pages != rig_pages::stand_ins && pages != rig_pages::unbuilt_stand_ins) return;
+  for (const std::string& title : m_shell->pages.titles()) {
+    page_entry* entry = m_shell->pages.entry_of(title);
+    if (pages == rig_pages::unbuilt_stand_ins && entry->can_open()) continue;
+    entry->portrait = [title](main& host) { return stand_in(host, title); };
+    entry->wide = {};
+    entry->sync = {};
+    entry->resize = {};
+  }
 }
 
 shell_rig::~shell_rig() {
@@ -146,6 +154,35 @@ bool shell_rig::wait_for_gate() {
   step();
   return step_until([&] { return !updates.syncing_content && m_shell->find_child("ContentGate", false) == nullptr; }, 20) ||
          !updates.syncing_content;
+}
+
+::testing::AssertionResult shell_rig::start_signed_in() {
+  if (!wait_for_gate()) return ::testing::AssertionFailure() << "the content step did not end";
+  if (!updates.startup_ready) return ::testing::AssertionFailure() << "content step: " << updates.content_message;
+  sign_in_fresh();
+  if (!m_shell->server_mode()) return ::testing::AssertionFailure() << "not signed in: " << m_shell->status();
+  if (!settle()) return ::testing::AssertionFailure() << "the shell did not become idle";
+  return ::testing::AssertionSuccess();
+}
+
+bool shell_rig::idle() {
+  return !m_shell->busy() && !m_shell->mail_polling && !m_shell->chat_busy;
+}
+
+bool shell_rig::settle(double real_seconds) {
+  step(2);
+  return step_until([&] { return idle(); }, real_seconds);
+}
+
+vaq::engine::Control* shell_rig::open(const std::string& title, vaq::engine::Vec2 window) {
+  if (m_driver.tree().window_size() != window) {
+    m_driver.set_window_size(window);
+    step();
+  }
+  m_shell->_go_to(title);
+  if (!settle() || m_shell->page != title) return nullptr;
+  const page_entry* entry = m_shell->pages.find(title);
+  return entry ? m_shell->view(entry->field) : nullptr;
 }
 
 std::string shell_rig::sign_in_fresh() {

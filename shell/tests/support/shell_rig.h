@@ -1,7 +1,11 @@
 #pragma once
 // The real shell in a headless driver on a fake clock, against the real backend service (shared
-// per test program) or a given address, with a temporary data folder. Every page title gets a
-// small stand-in view so navigation can be driven before the real pages exist.
+// per test program) or a given address, with a temporary data folder. The shell is wired as the
+// client wires it: the program's own registry of feature families, so a page test opens exactly
+// the pages the program can open. Tests of the shell controller itself may ask for stand-in views
+// instead (see rig_pages).
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -18,16 +22,32 @@
 #include "services/tests/support/temp_folder.h"
 #include "shell/main.h"
 
+namespace vaq::services::testing {
+class backend_process;
+}
+
 namespace vaq::shell::testing {
+
+enum class rig_pages {
+  program,            // the program's registry (page tests)
+  unbuilt_stand_ins,  // ... with a stand-in view for each page whose view is not written yet
+  stand_ins,          // the program's modules with a stand-in view for every page (controller tests)
+  none,               // no module at all: the legacy column stays the only screen
+};
 
 struct rig_options {
   std::string url;  // empty: the shared backend
   std::string key;
   std::string resource_root;  // empty: the build's packaged resources
   vaq::engine::Vec2 window{1280, 720};
-  bool register_pages = true;
+  rig_pages pages = rig_pages::program;
   vaq::engine::VaqSessionStore* session_store = nullptr;
   vaq::engine::AudioMixer* mixer = nullptr;  // null: no sound output
+
+  // Stand-in views for every page (tests of the shell controller itself).
+  static rig_options stand_ins();
+  // A shell on `backend` in a window of `window`.
+  static rig_options on(const vaq::services::testing::backend_process& backend, vaq::engine::Vec2 window);
 };
 
 class shell_rig {
@@ -50,12 +70,26 @@ class shell_rig {
   bool wait_for_gate();
   // Signs up a fresh account and signs in through the handlers; the e-mail used.
   std::string sign_in_fresh();
+  // The usual start of a page test: the content step passed, a fresh player signed in on the
+  // rig's backend, and the shell idle.
+  ::testing::AssertionResult start_signed_in();
+
+  // No request of the shell, the backend client, the mailbox badge or the chat poll runs.
+  bool idle();
+  // Two frames, then frames until idle (a background sync may fall due at any frame, so callers
+  // that need the shell idle wait for it right before they act).
+  bool settle(double real_seconds = 20.0);
+  // Opens the program's page `title` in a window of `window` and waits until the shell is idle;
+  // the page's view, null when the page cannot be opened.
+  vaq::engine::Control* open(const std::string& title, vaq::engine::Vec2 window);
 
   vaq::services::testing::temp_folder folder;
   vaq::services::client_updates updates;
   vaq::engine::RecordingBrowser browser;
 
  private:
+  void use_stand_ins(rig_pages pages);
+
   vaq::engine::Driver m_driver;
   vaq::engine::HttpClient m_http;
   std::unique_ptr<vaq::services::login_diagnostics> m_diagnostics;

@@ -218,15 +218,18 @@ class HomePage : public ::testing::Test {
   // A fresh account signed in through the shell's handlers, landing on the home page.
   void open(Vec2 window, bool every_page = true) {
     if (vaq::shell::testing::backend_url().empty()) GTEST_SKIP() << "the backend service is not part of this build";
+    // Every page: the program's pages, stand-ins for those whose views are not written yet.
+    // Otherwise the home page and a bare sign-in page only.
     vaq::shell::testing::rig_options options;
     options.window = window;
-    options.register_pages = every_page;
+    options.pages = every_page ? vaq::shell::testing::rig_pages::unbuilt_stand_ins : vaq::shell::testing::rig_pages::none;
     rig = std::make_unique<shell_rig>(options);
-    if (!every_page)
+    if (!every_page) {
       shell().pages.add(main::LOGIN, vaq::shell::page_entry{"login_view", [](main& host) {
                                                               return &host.add<Control>();
                                                             }, {}, {}});
-    shell().pages.add(main::HOME, home_view_entry());
+      shell().pages.add(main::HOME, home_view_entry());
+    }
     ASSERT_TRUE(rig->wait_for_gate());
     rig->sign_in_fresh();
     ASSERT_EQ(shell().page, main::HOME) << shell().status();

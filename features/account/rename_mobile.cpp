@@ -1,4 +1,4 @@
-#include "shell/rename_mobile.h"
+#include "features/account/rename_mobile.h"
 
 #include <algorithm>
 
@@ -8,9 +8,10 @@
 #include "shell/main.h"
 #include "ui/kit/shell_host.h"
 
-namespace vaq::shell {
+namespace vaq::features {
 
 using namespace vaq::engine;
+using namespace vaq::shell;
 
 namespace {
 const Color ERROR_RED = Color::from_hex("b3261e");
@@ -107,4 +108,4 @@ void rename_mobile::dismiss() {
   if (!m_saving) queue_free();
 }
 
-}  // namespace vaq::shell
+}  // namespace vaq::features

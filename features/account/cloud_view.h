@@ -9,12 +9,16 @@
 
 #include "engine/gui/check_box.h"
 #include "engine/gui/line_edit.h"
-#include "shell/view_registry.h"
+#include "shell/feature_registry.h"
 #include "ui/kit/social_paper.h"
 
 namespace vaq::shell {
-
 class main;
+}
+
+namespace vaq::features {
+
+using vaq::shell::main;
 
 class cloud_view : public vaq::ui::social_paper {
  public:
@@ -65,11 +69,11 @@ class cloud_view : public vaq::ui::social_paper {
   bool m_render_asked = false;
 };
 
-}  // namespace vaq::shell
+}  // namespace vaq::features
 
-namespace vaq::shell {
+namespace vaq::features {
 
 // The page table entry of the sign-in page (field "login_view", one class for both families).
-page_entry cloud_view_entry();
+vaq::shell::page_entry cloud_view_entry();
 
-}  // namespace vaq::shell
+}  // namespace vaq::features

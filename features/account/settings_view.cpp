@@ -1,6 +1,6 @@
 // The settings page. Sections: helpers; building (both layouts, the account panel); the tabs;
 // the dialog frame; the dialogs; fitting and the per-frame step; the page table entry.
-#include "shell/settings_view.h"
+#include "features/account/settings_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +23,10 @@
 #include "ui/kit/shell_host.h"
 #include "ui/kit/touch_scroll.h"
 
-namespace vaq::shell {
+namespace vaq::features {
 
 using namespace vaq::engine;
+using namespace vaq::shell;
 using vaq::ui::is_wide_window;
 using vaq::ui::kit_action;
 
@@ -570,9 +571,9 @@ void settings_view::frame_step(double seconds) {
   }
 }
 
-}  // namespace vaq::shell
+}  // namespace vaq::features
 
-namespace vaq::shell {
+namespace vaq::features {
 
 page_entry settings_view_entry() {
   page_entry entry;
@@ -581,4 +582,4 @@ page_entry settings_view_entry() {
   return entry;
 }
 
-}  // namespace vaq::shell
+}  // namespace vaq::features

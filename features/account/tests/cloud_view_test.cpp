@@ -4,7 +4,7 @@
 
 #include "engine/gui/check_box.h"
 #include "engine/gui/line_edit.h"
-#include "shell/cloud_view.h"
+#include "features/account/cloud_view.h"
 #include "shell/device_settings.h"
 #include "shell/tests/support/shell_rig.h"
 #include "ui/kit/home_view.h"
@@ -15,6 +15,7 @@ namespace {
 
 using namespace vaq::engine;
 using testing::shell_rig;
+using vaq::features::cloud_view;
 
 class CloudViewTest : public ::testing::Test {
  protected:
@@ -23,8 +24,6 @@ class CloudViewTest : public ::testing::Test {
     testing::rig_options options;
     options.window = window;
     rig = std::make_unique<shell_rig>(options);
-    shell().pages.add(main::LOGIN, cloud_view_entry());
-    shell().pages.add(main::HOME, vaq::ui::home_view_entry());
     if (wait) {
       ASSERT_TRUE(rig->wait_for_gate());
       ASSERT_TRUE(rig->updates.startup_ready) << shell().status();
@@ -322,7 +321,7 @@ TEST_F(CloudViewTest, LooksAsDrawnInAPortraitAndALandscapeWindow) {
     shell().login_email = "reader@example.com";
     shell()._render();
     rig->step(3);
-    vaq::ui::testing::expect_matches_golden(d(), "shell/tests/golden", s.golden);
+    vaq::ui::testing::expect_matches_golden(d(), "features/account/tests/golden", s.golden);
   }
 }
 

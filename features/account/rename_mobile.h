@@ -10,8 +10,12 @@
 #include "ui/kit/social_mobile_paper.h"
 
 namespace vaq::shell {
-
 class main;
+}
+
+namespace vaq::features {
+
+using vaq::shell::main;
 
 class rename_mobile : public vaq::ui::social_mobile_paper {
  public:
@@ -40,4 +44,4 @@ class rename_mobile : public vaq::ui::social_mobile_paper {
   bool m_saving = false;
 };
 
-}  // namespace vaq::shell
+}  // namespace vaq::features

@@ -12,10 +12,10 @@
 #include "engine/gui/range.h"
 #include "engine/io/files.h"
 #include "engine/platform/engine_info.h"
-#include "shell/cloud_view.h"
+#include "features/account/cloud_view.h"
 #include "shell/device_settings.h"
 #include "shell/selection_memory.h"
-#include "shell/settings_view.h"
+#include "features/account/settings_view.h"
 #include "services/tests/support/scripted_server.h"
 #include "shell/tests/support/shell_rig.h"
 #include "ui/kit/home_view.h"
@@ -26,6 +26,8 @@ namespace {
 
 using namespace vaq::engine;
 using testing::shell_rig;
+using vaq::features::cloud_view;
+using vaq::features::settings_view;
 
 constexpr Vec2 PORTRAIT{900, 1600};
 constexpr Vec2 LANDSCAPE{1920, 1080};
@@ -40,9 +42,6 @@ class SettingsViewTest : public ::testing::Test {
     rig.reset();
     rig = std::make_unique<shell_rig>(options);
     if (!data_dir.empty()) selection_memory::use_file(data_dir + "/" + selection_memory::FILE_NAME);
-    shell().pages.add(main::LOGIN, cloud_view_entry());
-    shell().pages.add(main::HOME, vaq::ui::home_view_entry());
-    shell().pages.add(main::SETTINGS, settings_view_entry());
     ASSERT_TRUE(rig->wait_for_gate());
     ASSERT_TRUE(rig->updates.startup_ready) << shell().status();
     shell()._go_to(main::LOGIN);
@@ -511,8 +510,6 @@ TEST_F(SettingsViewTest, TheLicencesLeaveOutAMissingUnicodeFile) {
   options.window = PORTRAIT;
   options.resource_root = resources.path();
   rig = std::make_unique<shell_rig>(options);
-  shell().pages.add(main::LOGIN, cloud_view_entry());
-  shell().pages.add(main::SETTINGS, settings_view_entry());
   ASSERT_TRUE(rig->wait_for_gate());
   show_settings();
   tab("关于");
@@ -559,7 +556,7 @@ TEST_F(SettingsViewTest, LooksAsDrawnInAPortraitAndALandscapeWindow) {
     shell().set_status("设置已保存在这台设备。");
     shell()._render();
     rig->step(3);
-    vaq::ui::testing::expect_matches_golden(d(), "shell/tests/golden", s.golden);
+    vaq::ui::testing::expect_matches_golden(d(), "features/account/tests/golden", s.golden);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "shell/cloud_view.h"
+#include "features/account/cloud_view.h"
 
 #include <algorithm>
 
@@ -10,9 +10,10 @@
 #include "shell/page_builder.h"
 #include "ui/kit/account_controls.h"
 
-namespace vaq::shell {
+namespace vaq::features {
 
 using namespace vaq::engine;
+using namespace vaq::shell;
 using vaq::ui::is_wide_window;
 using vaq::ui::kit_action;
 
@@ -308,9 +309,9 @@ void cloud_view::frame_step(double seconds) {
     if (edit && edit->editable() == is_busy) edit->set_editable(!is_busy);
 }
 
-}  // namespace vaq::shell
+}  // namespace vaq::features
 
-namespace vaq::shell {
+namespace vaq::features {
 
 page_entry cloud_view_entry() {
   page_entry entry;
@@ -319,4 +320,4 @@ page_entry cloud_view_entry() {
   return entry;
 }
 
-}  // namespace vaq::shell
+}  // namespace vaq::features

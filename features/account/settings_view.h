@@ -8,12 +8,16 @@
 
 #include "engine/gui/line_edit.h"
 #include "engine/gui/option_button.h"
-#include "shell/view_registry.h"
+#include "shell/feature_registry.h"
 #include "ui/kit/social_paper.h"
 
 namespace vaq::shell {
-
 class main;
+}
+
+namespace vaq::features {
+
+using vaq::shell::main;
 
 class settings_view : public vaq::ui::social_paper {
  public:
@@ -93,6 +97,6 @@ class settings_view : public vaq::ui::social_paper {
 };
 
 // The page table entry of the settings page (field "settings_view", one class for both families).
-page_entry settings_view_entry();
+vaq::shell::page_entry settings_view_entry();
 
-}  // namespace vaq::shell
+}  // namespace vaq::features

@@ -1,0 +1,24 @@
+#include "app/modules.h"
+
+#include "features/account/account_module.h"
+#include "features/collection/collection_module.h"
+#include "features/station_workshop/station_module.h"
+#include "shell/main.h"
+#include "ui/kit/home_view.h"
+
+namespace vaq::app {
+
+void register_modules(vaq::shell::main& shell) {
+  shell.pages.add(vaq::ui::home_module());
+  shell.pages.add(vaq::features::account_module());
+  shell.pages.add(vaq::features::collection_module());
+  shell.pages.add(vaq::features::station_module());
+  shell.pages.add(workshop_placeholder());
+  shell.pages.add(market_placeholder());
+  shell.pages.add(names_placeholder());
+  shell.pages.add(duel_placeholder());
+  shell.pages.add(tarot_placeholder());
+  shell.pages.add(social_placeholder());
+}
+
+}  // namespace vaq::app

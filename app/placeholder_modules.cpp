@@ -1,0 +1,426 @@
+// Placeholders for the families whose pages are not built yet: their pages' titles and fields
+// (none can be opened), the polls the frame loop runs for them with their due times and busy
+// flags, the fetches after entry, the resets at sign-out and account switch, and the home page's
+// links into them. Requests go through the backend client; a failed poll stays silent.
+// Sections: shared, workshop, market, echo names and auction, duel, tarot, social.
+#include <cmath>
+
+#include "app/modules.h"
+#include "shell/main.h"
+#include "shell/runner.h"
+
+namespace vaq::app {
+
+using vaq::engine::Json;
+using vaq::engine::Task;
+using vaq::shell::feature_module;
+using vaq::shell::feature_poll;
+using vaq::shell::main;
+using vaq::shell::page_entry;
+using vaq::shell::poll_gate;
+namespace titles = vaq::shell::titles;
+namespace order = vaq::shell::frame_order;
+
+namespace {
+
+// ======================= Shared =======================
+
+Task<vaq::services::request_result> routine(main& host, const std::string& name, const std::string& action,
+                                            Json args = Json::object()) {
+  Json body = {{"p_action", action}, {"p_args", std::move(args)}};
+  co_return co_await host.cloud->_request("/rest/v1/rpc/" + name, "POST", std::move(body));
+}
+
+// A page named by its family whose view is not written yet.
+page_entry unbuilt(const char* field) {
+  page_entry entry;
+  entry.field = field;
+  return entry;
+}
+
+// A fetch after entry through the runner; its busy refusal is returned, never reported.
+Task<void> fetch_after_entry(main& shell, vaq::shell::runner_plan plan, vaq::shell::runner::call request) {
+  plan.report_login = false;
+  (void)co_await vaq::shell::runner::run(shell, std::move(plan), std::move(request));
+}
+
+bool overlay_open(const main& shell, std::initializer_list<const char*> fields) {
+  for (const char* field : fields)
+    if (shell.view_flag(field, "overlay_open")) return true;
+  return false;
+}
+
+// ======================= Workshop =======================
+
+Task<void> workshop_sync(main& shell) {
+  const std::string error = co_await shell._perform("sync");
+  if (!error.empty()) shell.set_status(error);
+}
+
+Task<void> friend_workshop_view(main& shell) {
+  if (shell.busy() || !shell.server_mode()) co_return;
+  shell.cloud_busy = true;
+  shell.workshop_next = shell.now() + 15.0;
+  auto reply = co_await routine(shell, "vaq_friend_workshop", "view");
+  shell.cloud_busy = false;
+  if (!reply.ok()) shell.cloud->game_revision = -1;
+  shell._result(reply.error, "好友余忆台已同步。");
+}
+
+// ======================= Duel =======================
+
+Task<void> dream_background(main& shell, std::string action) {
+  if (shell.cloud_busy || !shell.server_mode() || shell.dream_refreshing || shell.cloud->busy) co_return;
+  shell.dream_refreshing = true;
+  const std::string error = co_await shell.cloud->dream_action(action, shell.dream_room);
+  shell.dream_refreshing = false;
+  if (!error.empty()) co_return;
+  shell.dream_server = shell.cloud->dream_data.value("server_time", 0.0);
+  shell.dream_received = shell.now();
+  const Json room = shell.cloud->dream_data.value("room", Json());
+  shell.dream_room = room.is_object() ? room.value("id", std::string()) : std::string();
+}
+
+// The turn countdown from the server's deadline and the time since the last reply.
+void dream_countdown(main& shell) {
+  const Json room = shell.cloud->dream_data.value("room", Json());
+  if (shell.dream_clock.empty() || !room.is_object() || !room.value("deadline", Json()).is_number()) return;
+  const double left = room["deadline"].get<double>() - shell.dream_server - (shell.now() - shell.dream_received);
+  const int secs = static_cast<int>(std::max(0.0, std::ceil(left)));
+  shell.dream_clock = secs > 0 ? "剩余 " + std::to_string(secs) + " 秒" : "云端正在结算…";
+}
+
+// ======================= Tarot =======================
+
+Task<void> tarot_background(main& shell) {
+  if (shell.busy() || !shell.server_mode() || shell.tarot_refreshing) co_return;
+  shell.tarot_refreshing = true;
+  const std::string error = co_await shell.cloud->tarot_action("overview");
+  shell.tarot_refreshing = false;
+  shell.tarot_next = shell.now() + (error.empty() ? 30.0 : 15.0);
+}
+
+// ======================= Social =======================
+
+Task<void> mail_badge_refresh(main& shell) {
+  shell.mail_polling = true;
+  shell.mail_next = shell.now() + 60.0;
+  if (shell.mail_owner != shell.cloud->user_id) {
+    shell.mail_data = Json::object();
+    shell.mail_owner = shell.cloud->user_id;
+  }
+  const std::string owner = shell.cloud->user_id;
+  auto reply = co_await routine(shell, "vaq_mailbox", "list", vaq::shell::fields("page", 0));
+  shell.mail_polling = false;
+  if (shell.cloud->user_id != owner || shell.page != titles::HOME) co_return;
+  if (reply.ok() && reply.data.is_object()) shell.mail_data = reply.data;
+}
+
+Task<void> ranking_refresh(main& shell) {
+  shell.ranking_loading = true;
+  const std::string owner = shell.cloud->user_id;
+  auto reply = co_await shell.cloud->leaderboard(shell.ranking_kind, 0);
+  shell.ranking_loading = false;
+  shell.ranking_next = shell.now() + (reply.ok() ? 45.0 : 10.0);
+  if (shell.cloud->user_id != owner) co_return;
+  shell.ranking_error = reply.error;
+  if (reply.ok() && reply.data.is_object()) shell.ranking_data = reply.data;
+}
+
+Task<void> chat_poll(main& self, bool chat_page, std::int64_t epoch, std::string owner) {
+  auto reply = co_await routine(self, "vaq_chat", chat_page ? "view" : "inbox");
+  self.chat_busy = false;
+  if (epoch != self.chat_epoch) co_return;
+  const bool valid = reply.ok() && reply.data.is_object() && reply.data.value("inbox", Json()).is_array() &&
+                     reply.data.value("messages", Json()).is_array();
+  if (valid) {
+    if (self.sound) self.sound->inbox(owner, reply.data["inbox"], false);
+    self.chat_inbox = reply.data["inbox"];
+    if (chat_page) self.chat_data = reply.data;
+  }
+  std::int64_t unread = 0;
+  for (const Json& entry : self.chat_inbox)
+    if (entry.is_object() && entry.value("unread", Json()).is_number_integer()) unread += entry["unread"].get<std::int64_t>();
+  if (self.chat_notice) self.chat_notice->set_visible(unread > 0);
+}
+
+void chat_reset(main& shell) {
+  ++shell.chat_epoch;
+  if (shell.chat_live) shell.chat_live->stop();
+  shell.chat_data = Json::object();
+  shell.chat_inbox = Json::array();
+  shell.chat_drafts = Json::object();
+  shell.chat_pending = Json::object();
+  shell.chat_code.clear();
+  shell.chat_before = 0;
+  shell.chat_next = 0;
+  if (shell.chat_notice) shell.chat_notice->hide();
+  if (shell.page == titles::FRIEND_CHAT) shell.page = titles::FRIENDS;
+}
+
+void profile_open(main& shell, const std::string& code) {
+  if (shell.cloud_busy) return;
+  shell.profile_code = code;
+  shell._go_to(titles::PROFILE);
+}
+
+// "coins" and "level" open the leaderboard, "echo" the auction's hall of fame; others do nothing.
+void ranking_open(main& shell, const std::string& kind) {
+  if (shell.cloud_busy) return;
+  if (kind == "echo") {
+    shell.auction_tab = "名人榜";
+    shell._go_to(titles::AUCTION);
+    return;
+  }
+  if ((kind != "coins" && kind != "level") || shell.ranking_loading) return;
+  shell.ranking_kind = kind;
+  shell.ranking_data = Json::object();
+  shell.ranking_error.clear();
+  shell.ranking_owner = shell.cloud ? shell.cloud->user_id : std::string();
+  // The leaderboard poll loads the first page as soon as the page stands.
+  shell.ranking_next = 0;
+  shell._go_to(titles::RANKING);
+}
+
+void mail_open(main& shell) {
+  if (shell.cloud_busy) return;
+  const std::string user = shell.cloud ? shell.cloud->user_id : std::string();
+  // Another account's listing must not show for this one.
+  if (shell.mail_owner != user) {
+    shell.mail_data = Json::object();
+    shell.mail_owner = user;
+  }
+  shell._go_to(titles::MAIL);
+}
+
+}  // namespace
+
+feature_module workshop_placeholder() {
+  feature_module module;
+  module.name = "workshop";
+  page_entry own = unbuilt("workshop_view");
+  own.keeps_scroll = true;
+  module.pages = {{titles::WORKSHOP, own}, {titles::FRIEND_WORKSHOP, own}};
+  module.on_enter = [](main& shell, const std::string& title) {
+    if (title == titles::WORKSHOP) shell.workshop_next = 0;
+  };
+  feature_poll poll;
+  poll.order = order::WORKSHOP;
+  poll.pages = {titles::WORKSHOP, titles::FRIEND_WORKSHOP};
+  poll.due = [](const main& shell) {
+    return !shell.dialog->visible() && !shell.view_flag("workshop_view", "picker_open") &&
+           shell.workshop_ui_mode != "deposit";
+  };
+  poll.next = [](main& shell) -> double& { return shell.workshop_next; };
+  poll.interval = [](const main&) { return 15.0; };
+  poll.run = [](main& shell) {
+    shell.start(shell.page == titles::FRIEND_WORKSHOP ? friend_workshop_view(shell) : workshop_sync(shell));
+  };
+  module.polls.push_back(std::move(poll));
+  module.interacting = [](const main& shell) {
+    return overlay_open(shell, {"workshop_view"}) || shell.view_flag("workshop_view", "picker_open");
+  };
+  return module;
+}
+
+feature_module market_placeholder() {
+  feature_module module;
+  module.name = "market";
+  page_entry market = unbuilt("market_view");
+  market.keeps_scroll = true;
+  module.pages = {{titles::MARKET, market}};
+  module.after_enter = [](main& shell, const std::string&) {
+    vaq::shell::runner_plan plan;
+    plan.success = "集市与资产已同步。";
+    plan.needs_sync = [&shell] { shell.cloud->market_needs_sync = true; };
+    shell.start(fetch_after_entry(shell, std::move(plan), [](main& host) {
+      return host.cloud->market_action("browse", Json::object(), host.market_page);
+    }));
+  };
+  module.interacting = [](const main& shell) { return overlay_open(shell, {"market_view"}); };
+  return module;
+}
+
+feature_module names_placeholder() {
+  feature_module module;
+  module.name = "names";
+  page_entry echo = unbuilt("name_view");
+  echo.keeps_scroll = true;
+  echo.auto_synced = true;
+  echo.background_request = [](main& shell) { return shell.cloud->echo_action("overview"); };
+  page_entry auction = unbuilt("name_view");
+  auction.keeps_scroll = true;
+  module.pages = {{titles::ECHO, echo}, {titles::AUCTION, auction}};
+  module.after_enter = [](main& shell, const std::string& title) {
+    vaq::shell::runner_plan plan;
+    if (title == titles::ECHO) {
+      plan.success = "回响名已同步。";
+      plan.needs_sync = [&shell] { shell.cloud->echo_needs_sync = true; };
+      shell.start(fetch_after_entry(shell, std::move(plan),
+                                    [](main& host) { return host.cloud->echo_action("overview"); }));
+      return;
+    }
+    plan.success = "拍卖与资产已同步。";
+    plan.needs_sync = [&shell] { shell.cloud->auction_needs_sync = true; };
+    shell.start(fetch_after_entry(shell, std::move(plan), [](main& host) {
+      return host.cloud->auction_action("browse", Json::object(), host.auction_page);
+    }));
+  };
+  module.signed_out = [](main& shell) { shell.echo_selected = Json::array(); };
+  module.interacting = [](const main& shell) { return overlay_open(shell, {"name_view"}); };
+  return module;
+}
+
+feature_module duel_placeholder() {
+  feature_module module;
+  module.name = "duel";
+  page_entry duel = unbuilt("dream_view");
+  duel.kept = true;
+  module.pages = {{titles::DUEL, duel}};
+  module.on_enter = [](main& shell, const std::string&) { shell.dream_next = 0; };
+  feature_poll poll;
+  poll.order = order::DUEL;
+  poll.pages = {titles::DUEL};
+  poll.gate = poll_gate::server_mode;
+  poll.elsewhere = [](main& shell) {
+    if (!shell.dream_live->scope.empty()) shell.dream_live->stop();
+  };
+  poll.every_frame = [](main& shell) {
+    shell.dream_live->configure(shell.cloud->project_url, shell.cloud->public_key, shell.cloud->token,
+                                shell.dream_room, "vaq_dream_events", "room_id");
+    dream_countdown(shell);
+  };
+  poll.next = [](main& shell) -> double& { return shell.dream_next; };
+  poll.interval = [](const main& shell) { return shell.dream_room.empty() ? 10.0 : 3.0; };
+  poll.run = [](main& shell) { shell.start(dream_background(shell, shell.dream_room.empty() ? "lobby" : "view")); };
+  module.polls.push_back(std::move(poll));
+  module.sign_out = [](main& shell) {
+    shell.dream_editing = false;
+    shell.dream_tab = "大厅";
+    shell.dream_page = 0;
+    shell.dream_preset_cards = Json::array();
+    shell.dream_preset_name.clear();
+    if (shell.dream_live) shell.dream_live->stop();
+    shell.dream_room.clear();
+    shell.dream_deck = Json::array();
+    shell.dream_pick = Json::array();
+    shell.dream_round = -1;
+    shell.cloud->dream_data = Json::object();
+  };
+  return module;
+}
+
+feature_module tarot_placeholder() {
+  feature_module module;
+  module.name = "tarot";
+  page_entry tarot = unbuilt("tarot_view");
+  tarot.kept = true;
+  module.pages = {{titles::TAROT, tarot}};
+  module.on_enter = [](main& shell, const std::string&) { shell.tarot_next = 0; };
+  feature_poll poll;
+  poll.order = order::TAROT;
+  poll.pages = {titles::TAROT};
+  poll.gate = poll_gate::server_mode;
+  poll.next = [](main& shell) -> double& { return shell.tarot_next; };
+  poll.interval = [](const main&) { return 5.0; };
+  poll.run = [](main& shell) { shell.start(tarot_background(shell)); };
+  module.polls.push_back(std::move(poll));
+  module.sign_out = [](main& shell) {
+    shell.tarot_question.clear();
+    shell.tarot_selected_day.clear();
+    shell.tarot_next = 0;
+  };
+  return module;
+}
+
+feature_module social_placeholder() {
+  feature_module module;
+  module.name = "social";
+  page_entry friends = unbuilt("friends_view");
+  friends.keeps_scroll = true;
+  // The chat panel goes with the friends view.
+  friends.release = [](main& shell, vaq::engine::Control&) { shell.set_view("chat_view", nullptr); };
+  page_entry chat = friends;
+  friends.auto_synced = true;
+  friends.background_request = [](main& shell) { return shell.cloud->social_action("overview"); };
+  page_entry profile = unbuilt("profile_view");
+  profile.keeps_scroll = true;
+  profile.auto_synced = true;
+  profile.background_request = [](main& shell) { return shell.cloud->profile_action(shell.profile_code); };
+  profile.background_record = false;
+  page_entry live = unbuilt("live_view");
+  live.fades_in = false;
+  module.pages = {{titles::FRIENDS, friends},       {titles::FRIEND_CHAT, chat},
+                  {titles::PROFILE, profile},       {titles::RANKING, unbuilt("ranking_view")},
+                  {titles::MAIL, unbuilt("mail_view")}, {titles::LIVE, live}};
+  module.after_enter = [](main& shell, const std::string& title) {
+    if (title != titles::FRIENDS) return;
+    vaq::shell::runner_plan plan;
+    plan.busy_text = "正在连接，请稍候。";
+    plan.success = "好友列表已刷新。";
+    plan.needs_sync = [&shell] { shell.cloud->social_needs_sync = true; };
+    shell.start(fetch_after_entry(shell, std::move(plan),
+                                  [](main& host) { return host.cloud->social_action("overview"); }));
+  };
+
+  feature_poll mail;
+  mail.order = order::MAIL_BADGE;
+  mail.pages = {titles::HOME};
+  mail.gate = poll_gate::server_mode;
+  mail.due = [](const main& shell) { return !shell.mail_polling; };
+  mail.next = [](main& shell) -> double& { return shell.mail_next; };
+  mail.run = [](main& shell) { shell.start(mail_badge_refresh(shell)); };
+  module.polls.push_back(std::move(mail));
+
+  feature_poll ranking;
+  ranking.order = order::LEADERBOARD;
+  ranking.pages = {titles::RANKING};
+  ranking.gate = poll_gate::server_mode;
+  ranking.due = [](const main& shell) { return !shell.ranking_loading; };
+  ranking.next = [](main& shell) -> double& { return shell.ranking_next; };
+  ranking.run = [](main& shell) { shell.start(ranking_refresh(shell)); };
+  module.polls.push_back(std::move(ranking));
+
+  // Every 5 s on the chat page, 20 s elsewhere; signed out, the chat state is reset.
+  feature_poll chat_poll_duty;
+  chat_poll_duty.order = order::CHAT;
+  chat_poll_duty.gate = poll_gate::signed_in;
+  chat_poll_duty.elsewhere = [](main& shell) {
+    if (!shell.chat_live->scope.empty()) chat_reset(shell);
+  };
+  chat_poll_duty.every_frame = [](main& shell) {
+    shell.chat_live->configure(shell.cloud->project_url, shell.cloud->public_key, shell.cloud->token,
+                               shell.cloud->user_id, "vaq_chat_events", "user_id");
+  };
+  chat_poll_duty.due = [](const main& shell) { return !shell.chat_busy; };
+  chat_poll_duty.next = [](main& shell) -> double& { return shell.chat_next; };
+  chat_poll_duty.interval = [](const main& shell) { return shell.page == titles::FRIEND_CHAT ? 5.0 : 20.0; };
+  chat_poll_duty.run = [](main& shell) {
+    shell.chat_busy = true;
+    shell.start(chat_poll(shell, shell.page == titles::FRIEND_CHAT, shell.chat_epoch, shell.cloud->user_id));
+  };
+  module.polls.push_back(std::move(chat_poll_duty));
+
+  module.sign_out = chat_reset;
+  module.signed_out = [](main& shell) {
+    shell.profile_code.clear();
+    shell.friend_search_code.clear();
+    shell.gift_peer_code.clear();
+  };
+  module.account_switch = [](main& shell) {
+    chat_reset(shell);
+    shell.profile_code.clear();
+  };
+  module.interacting = [](const main& shell) { return overlay_open(shell, {"friends_view", "profile_view"}); };
+  module.links[vaq::shell::links::PROFILE] = profile_open;
+  module.links[vaq::shell::links::RANKING] = ranking_open;
+  module.links[vaq::shell::links::LIVE] = [](main& shell, const std::string&) { shell._go_to(titles::LIVE); };
+  module.links[vaq::shell::links::MAIL] = [](main& shell, const std::string&) { mail_open(shell); };
+  module.links[vaq::shell::links::CHAT_INBOX] = [](main& shell, const std::string&) {
+    shell._go_to(titles::FRIENDS);
+    shell.chat_next = 0;
+  };
+  return module;
+}
+
+}  // namespace vaq::app

@@ -1,0 +1,25 @@
+#pragma once
+// The shell fields of the dream duel page ("梦境对战").
+#include <cstdint>
+#include <string>
+
+#include "engine/io/json.h"
+
+namespace vaq::shell {
+
+struct duel_fields {
+  std::string dream_room, dream_code, dream_preset_name;
+  vaq::engine::Json dream_deck = vaq::engine::Json::array();
+  vaq::engine::Json dream_pick = vaq::engine::Json::array();
+  vaq::engine::Json dream_preset_cards = vaq::engine::Json::array();
+  std::int64_t dream_round = -1;
+  std::int64_t dream_page = 0, dream_preset_slot = 0, dream_preset_revision = 0;
+  double dream_next = 0, dream_server = 0, dream_received = 0;
+  std::string dream_tab = "大厅";
+  bool dream_editing = false, dream_refreshing = false;
+  vaq::engine::Json dream_reward_synced = vaq::engine::Json::object();
+  // The turn countdown text the battle board shows; empty while no board made one.
+  std::string dream_clock;
+};
+
+}  // namespace vaq::shell
