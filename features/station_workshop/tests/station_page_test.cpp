@@ -126,7 +126,9 @@ TEST_F(StationPageTest, PortraitPurchaseAsksAtTheShownPriceAndBuysOneTicket) {
   const std::string asked = "花费 " + std::to_string(price) + " 记忆碎片补充 1 张车票，每次出发带回 5 张卡牌。";
   EXPECT_NE(driver().by_text(asked), nullptr) << "the shell's confirmation shows the price";
   ASSERT_TRUE(shell().pending);
-  // Confirming runs the purchase the question was asked for.
+  // Confirming runs the purchase the question was asked for, once a poll that fell due since the
+  // question was asked has let the client go (it takes one request at a time).
+  ASSERT_TRUE(rig->step_until([&] { return idle(); }));
   auto confirmed = std::move(shell().pending);
   shell().pending = nullptr;
   shell().dialog->hide();
