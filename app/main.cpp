@@ -28,6 +28,7 @@
 #include "services/login_diagnostics.h"
 #include "shell/main.h"
 #include "shell/ui_motion.h"
+#include "ui/kit/kit_shell_ui.h"
 
 using namespace vaq::engine;
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
   deps.files = &files;
   deps.seeds = &seeds;
   deps.data_dir = Paths::data_dir();
+  deps.ui = vaq::ui::kit_shell_ui();
   deps.resource_root = Paths::resource_root();
   deps.is_fullscreen = [&window] { return window->is_fullscreen(); };
   deps.set_fullscreen = [&window](bool on) { window->set_fullscreen(on); };

@@ -8,7 +8,6 @@
 #include "engine/gui/base_button.h"
 #include "engine/gui/popup_menu.h"
 #include "engine/io/paths.h"
-#include "ui/kit/memory_card.h"
 
 namespace vaq::shell {
 
@@ -323,7 +322,6 @@ void game_audio::watch(Node& node) {
 }
 
 vaq::engine::Signal<>* game_audio::pressed_signal(Node& node) {
-  if (auto* card = dynamic_cast<vaq::ui::memory_card*>(&node)) return &card->pressed;
   auto* const* signal = node.meta_as<vaq::engine::Signal<>*>(PRESSED_SIGNAL_META);
   return signal ? *signal : nullptr;
 }

@@ -31,7 +31,7 @@ class game_audio : public vaq::engine::Node {
   static constexpr double SILENT_DB = -60.0;
   static constexpr const char* DUEL_PAGE = "梦境对战";
   // Controls other than buttons and cards that offer a pressed event of their own publish it
-  // under this metadata key as a `vaq::engine::Signal<>*`; the card component is known by type.
+  // under this metadata key as a `vaq::engine::Signal<>*` (the card component does).
   static constexpr const char* PRESSED_SIGNAL_META = "pressed_signal";
 
   // `mixer` may be null (no sound output); `config` is the parsed audio file (null: silence).

@@ -8,7 +8,6 @@
 #include "engine/gui/gui_root.h"
 #include "engine/gui/theme.h"
 #include "engine/text/font.h"
-#include "ui/kit/paper_theme.h"
 
 namespace vaq::shell {
 
@@ -94,7 +93,7 @@ model_result main::new_model(const std::string& save_name) const {
 void main::_build_shell() {
   build_theme();
   build_legacy_column();
-  dialog = &add<vaq::ui::paper_confirmation>();
+  dialog = &m_deps.ui.add_confirmation(*this);
   dialog->confirmed.connect([this] {
     auto action = std::exchange(pending, nullptr);
     if (action) action();
@@ -102,18 +101,19 @@ void main::_build_shell() {
   dialog->canceled.connect([this] { pending = nullptr; });
 
   // The rename form is added before the first showing, so the sheet takes it under its message.
-  name_dialog = &add<vaq::ui::paper_confirmation>();
+  name_dialog = &m_deps.ui.add_confirmation(*this);
   name_dialog->title = "修改玩家名";
   name_dialog->ok_button_text = "保存";
   name_dialog->dialog_hide_on_ok = false;
-  auto& caption = name_dialog->add<Label>("给这段旅程取一个名字（1～16 个字符）。");
+  Control& form = name_dialog->sheet();
+  auto& caption = form.add<Label>("给这段旅程取一个名字（1～16 个字符）。");
   caption.set_wrap(TextWrap::Word);
-  m_name_field = &name_dialog->add<LineEdit>();
+  m_name_field = &form.add<LineEdit>();
   m_name_field->set_name("NameField");
   m_name_field->set_max_length(16);
   m_name_field->set_custom_minimum_size({0, 48});
   m_name_field->text_submitted.connect([this](const std::string&) { start(_save_name()); });
-  m_name_error = &name_dialog->add<Label>();
+  m_name_error = &form.add<Label>();
   m_name_error->set_name("NameError");
   m_name_error->set_wrap(TextWrap::Word);
   name_dialog->confirmed.connect([this] { start(_save_name()); });
@@ -128,7 +128,7 @@ void main::build_theme() {
   Font face = Font::from_system_family({"Microsoft YaHei", "Noto Sans CJK SC", "PingFang SC"});
   theme->set_default_font(face.valid() ? face : Font::default_font());
   theme->set_default_font_size(17);
-  vaq::ui::paper_theme::apply(*theme);
+  if (m_deps.ui.theme) m_deps.ui.theme(*theme);
   gui->set_theme(std::move(theme));
 }
 

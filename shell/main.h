@@ -42,7 +42,6 @@
 #include "shell/fields/tarot_fields.h"
 #include "shell/fields/workshop_fields.h"
 #include "shell/page_titles.h"
-#include "ui/kit/paper_confirmation.h"
 
 namespace vaq::shell {
 
@@ -92,9 +91,9 @@ class main : public vaq::engine::Node,
   vaq::services::dream_realtime* chat_live = nullptr;
   vaq::services::dream_realtime* dream_live = nullptr;
   std::unique_ptr<vaq::model::game_state> game;  // a plain object; replaced at sign-in and sign-out
-  // The shared confirmation dialog and the rename dialog: paper confirmation sheets for the run.
-  vaq::ui::paper_confirmation* dialog = nullptr;
-  vaq::ui::paper_confirmation* name_dialog = nullptr;
+  // The shared confirmation dialog and the rename dialog: the kit's confirmation sheets for the run.
+  confirmation* dialog = nullptr;
+  confirmation* name_dialog = nullptr;
   // The program's registry: every family's module with its pages (feature_registry.h).
   feature_registry pages;
   // The system clipboard, set by the program; null: an in-memory one (headless runs).

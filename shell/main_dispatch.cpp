@@ -1,7 +1,6 @@
 // The action dispatcher, result reporting, the confirmation dialog, reward notices and the two
 // widget helpers of the shell's own dialogs.
 #include "shell/main.h"
-#include "ui/kit/reward_notice.h"
 
 namespace vaq::shell {
 
@@ -97,7 +96,7 @@ void main::_confirm(const std::string& message, std::function<void()> action) {
 }
 
 void main::_show_reward_notice(const std::string& title, const std::string& message, const Json& card_data) {
-  vaq::ui::reward_notice::show(*this, title, message, card_data);
+  if (m_deps.ui.show_notice) m_deps.ui.show_notice(*this, title, message, card_data);
 }
 
 Label& main::_label(Node& parent, const std::string& text, float font_size, Color color) {

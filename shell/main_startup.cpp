@@ -5,9 +5,6 @@
 #include "services/client_version.h"
 #include "shell/content_gate.h"
 #include "shell/main.h"
-#include "ui/kit/home_view.h"
-#include "ui/kit/profile_image.h"
-#include "ui/kit/status_style.h"
 
 namespace vaq::shell {
 
@@ -48,8 +45,7 @@ void main::startup() {
   add_child(std::move(client));
   cloud->auto_login = device_settings::value_bool("auto_login");
   // Remote pictures may come from the project's own loopback address as well as over https.
-  vaq::ui::profile_image::set_http(m_deps.http);
-  vaq::ui::profile_image::set_project_url(cloud->project_url);
+  if (m_deps.ui.remote_pictures) m_deps.ui.remote_pictures(*m_deps.http, cloud->project_url);
   if (auto* art = vaq::services::card_art_cache::service(*tree())) art->set_project_url(cloud->project_url);
   m_deps.diagnostics->record("startup provider-fix8 auto=" +
                              vaq::services::login_diagnostics::flag(cloud->auto_login) +
@@ -71,16 +67,10 @@ void main::startup() {
     const Json* profile = space ? space->meta_as<Json>(network_activity::PROFILE_META) : nullptr;
     return profile && profile->is_object() && !profile->empty();
   };
-  watched.footer = [](Control& page_view) -> Label* {
-    auto* kit_view = dynamic_cast<vaq::ui::home_view*>(&page_view);
-    return kit_view ? kit_view->status() : nullptr;
-  };
-  watched.safe_area = [](Control& page_view) {
-    auto* kit_view = dynamic_cast<vaq::ui::home_view*>(&page_view);
-    return kit_view ? kit_view->_home_safe_rect() : Rect2({0, 0}, page_view.size());
-  };
-  watched.fit_footer = [](Label& footer, Control& page_view) { vaq::ui::status_style::fit_footer(footer, page_view); };
-  watched.font = vaq::ui::status_style::font();
+  watched.footer = m_deps.ui.footer;
+  watched.safe_area = m_deps.ui.safe_area;
+  watched.fit_footer = m_deps.ui.fit_footer;
+  if (m_deps.ui.footer_font) watched.font = m_deps.ui.footer_font();
   caption->build(std::move(watched));
 
   chat_live = &add<vaq::services::dream_realtime>("chat_live");

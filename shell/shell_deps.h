@@ -1,6 +1,7 @@
 #pragma once
 // What the shell is given by the program that makes it: clocks, the HTTP client, the update
-// service, the diagnostics log, the platform's sign-in store, the audio mixer and the folders.
+// service, the diagnostics log, the platform's sign-in store, the audio mixer, the folders and
+// the view kit's dialogs and footers.
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "services/client_updates.h"
 #include "services/connection_file.h"
 #include "services/login_diagnostics.h"
+#include "shell/shell_ui.h"
 
 namespace vaq::engine {
 class AudioMixer;
@@ -47,6 +49,8 @@ struct shell_deps {
   // The desktop window's mode (absent headless).
   std::function<bool()> is_fullscreen;
   std::function<void(bool)> set_fullscreen;
+  // The view kit's part (its dialogs, notices, theme and footers).
+  shell_ui ui;
   // Instead of the connection files (tests that know their service).
   std::optional<vaq::services::connection_settings> connection;
 };

@@ -18,6 +18,7 @@
 #include "services/client_updates.h"
 #include "services/login_diagnostics.h"
 #include "shell/main.h"
+#include "ui/kit/kit_shell_ui.h"
 
 namespace vaq::bench {
 
@@ -38,6 +39,7 @@ class offline_shell {
     deps.files = &files;
     deps.seeds = &seeds;
     deps.data_dir = folder.string();
+    deps.ui = vaq::ui::kit_shell_ui();
     const char* root = std::getenv("VAQ_RESOURCE_DIR");
     deps.resource_root = root ? root : VAQ_RESOURCE_DIR;
     // Nothing listens here.

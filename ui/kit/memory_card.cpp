@@ -6,6 +6,7 @@
 #include "engine/gui/gui_root.h"
 #include "engine/gui/style_box.h"
 #include "model/foil_patterns.h"
+#include "shell/game_audio.h"
 #include "ui/kit/card_art.h"
 #include "ui/kit/card_context.h"
 
@@ -48,6 +49,8 @@ Label& face_label(Control& face, const char* name, float t, float b, float size,
 }  // namespace
 
 memory_card::memory_card(card_context* context) : m_context(context ? context : &fallback_context()) {
+  // The sound player clicks on the card's own press.
+  set_meta(vaq::shell::game_audio::PRESSED_SIGNAL_META, &pressed);
   set_focus_mode(FocusMode::All);
   set_mouse_filter(MouseFilter::Stop);
   build_face();

@@ -8,35 +8,37 @@
 
 #include "engine/core/signal.h"
 #include "engine/gui/box_container.h"
+#include "shell/shell_ui.h"
 #include "ui/kit/reward_notice.h"
 
 namespace vaq::ui {
 
-class paper_confirmation : public reward_notice {
+// The shell's confirmation sheets are these (its texts and signals come from the shell's side).
+class paper_confirmation : public reward_notice, public vaq::shell::confirmation {
  public:
   static constexpr const char* NAME = "PaperConfirmation";
 
   paper_confirmation();
   std::string_view type_name() const override { return "paper_confirmation"; }
 
-  std::string title = "确认操作";
-  std::string dialog_text;
-  std::string ok_button_text = "确认";
-  std::string cancel_button_text = "取消";
-  bool dialog_hide_on_ok = true;
   bool built = false;
 
   // Shows the sheet; the requested size is accepted and ignored (the sheet lays itself out).
-  void popup_centered(vaq::engine::Vec2 requested_size = {});
+  void popup_centered(vaq::engine::Vec2 requested_size = {}) override;
   void accept();
   void cancel();
 
-  vaq::engine::Button* cancel_button() const { return m_cancel; }
+  bool visible() const override { return reward_notice::visible(); }
+  void hide() override { reward_notice::hide(); }
+  vaq::engine::Label* heading() const override { return reward_notice::heading(); }
+  vaq::engine::Label* message() const override { return reward_notice::message(); }
+  vaq::engine::Button* ok_button() const override { return reward_notice::ok_button(); }
+  vaq::engine::Button* cancel_button() const override { return m_cancel; }
+  vaq::engine::Control& sheet() override { return *this; }
+  const vaq::engine::Control& sheet() const override { return *this; }
+  using reward_notice::find_child;
   // The column holding the message and the owner's form (null without a form).
   vaq::engine::VBoxContainer* form_column() const { return m_column; }
-
-  vaq::engine::Signal<> confirmed;
-  vaq::engine::Signal<> canceled;
 
  protected:
   void on_enter_tree() override;

@@ -12,6 +12,7 @@
 #include "shell/selection_memory.h"
 #include "shell/ui_motion.h"
 #include "app/modules.h"
+#include "ui/kit/kit_shell_ui.h"
 
 namespace vaq::shell::testing {
 
@@ -70,6 +71,7 @@ shell_rig::shell_rig(rig_options options) : m_driver(options.window) {
   deps.files = &m_files;
   deps.seeds = &m_seeds;
   deps.data_dir = folder.path();
+  deps.ui = vaq::ui::kit_shell_ui();
   const char* root = std::getenv("VAQ_RESOURCE_DIR");
   deps.resource_root = !options.resource_root.empty() ? options.resource_root : root ? root : VAQ_RESOURCE_DIR;
   const std::string url = options.url.empty() ? backend_url() : options.url;
