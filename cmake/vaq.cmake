@@ -27,6 +27,14 @@ function(vaq_library target)
     VAQ_RESOURCE_DIR="${VAQ_RESOURCE_DIR}")
 endfunction()
 
+# vaq_feature(TARGET): a feature family's library. The client program and every test program that
+# wires its shells as the client does (vaq_tests_use_program) link it; its module is registered
+# in app/modules.cpp.
+function(vaq_feature target)
+  vaq_library(${target})
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY VAQ_FEATURES ${target})
+endfunction()
+
 # The sources a test program needs to drive the real shell against the real backend service.
 set(VAQ_SHELL_RIG_SOURCES
   ${PROJECT_SOURCE_DIR}/shell/tests/support/shell_rig.cpp
