@@ -91,6 +91,9 @@ HttpResponse Gateway::handle(const HttpRequest& request, const std::string& pref
         RoutineReply reply = it->second.second(caller, params);
         if (reply.refusal) return refusal_response(*reply.refusal);
         return HttpResponse::json(200, std::move(reply.body));
+    } catch (const StoreConflict&) {
+        // Other transactions kept getting in the way after every retry: the change did not apply.
+        return refusal_response(Refusal::stale());
     } catch (const std::exception& e) {
         // Internals go to the operator's log, never to the caller.
         std::fprintf(stderr, "vaq-server: %s failed: %s\n", request.path.c_str(), e.what());

@@ -1,6 +1,7 @@
 // Contract tests of /auth/v1/*: real server, real HTTP on loopback.
 #include <gtest/gtest.h>
 
+#include "server/auth/rate_limiter.h"
 #include "server/auth/token_signer.h"
 #include "server/core/crypto.h"
 #include "server/tests/support/test_server.h"
@@ -140,6 +141,52 @@ TEST(AuthRateLimit, SignInAndSignUpAreLimitedPerAddress)
     EXPECT_EQ(limited.status, 429);
     server.clock().advance(61);
     EXPECT_EQ(http.post("/auth/v1/signup", {{"email", "x@y.zz"}, {"password", "secret12"}}, false).status, 200);
+}
+
+// Behind a trusted balancer the bucket is the client it names, not the balancer; a client that
+// names itself in the header gains nothing.
+TEST(AuthRateLimit, BehindATrustedProxyEachClientHasItsOwnBucket)
+{
+    TestServer server([](Settings& s) {
+        s.auth_rate_limit = 2;
+        s.auth_rate_window_seconds = 60;
+        s.trusted_proxies = {"127.0.0.1"};
+    });
+    auto attempt = [&](const std::string& forwarded) {
+        HttpClient http = server.client();
+        if (!forwarded.empty()) http.extra["X-Forwarded-For"] = forwarded;
+        return http.post(kSignIn, {{"email", "x@y.zz"}, {"password", "nope"}}, false).status;
+    };
+    EXPECT_EQ(attempt("203.0.113.1"), 400);
+    EXPECT_EQ(attempt("203.0.113.1"), 400);
+    EXPECT_EQ(attempt("203.0.113.1"), 429);
+    EXPECT_EQ(attempt("203.0.113.2"), 400);  // another player behind the same balancer
+    // A forged first hop does not move the bucket: the last untrusted hop is the client.
+    EXPECT_EQ(attempt("198.51.100.7, 203.0.113.1"), 429);
+    server.clock().advance(61);
+    EXPECT_EQ(attempt("203.0.113.1"), 400);
+}
+
+TEST(ClientAddress, OnlyHopsATrustedProxyAppendedCount)
+{
+    struct Case {
+        const char* peer;
+        const char* forwarded;
+        const char* client;
+    } cases[] = {
+        {"127.0.0.1", "", "127.0.0.1"},
+        {"127.0.0.1", "203.0.113.1", "203.0.113.1"},
+        {"127.0.0.1", "198.51.100.7, 203.0.113.1", "203.0.113.1"},
+        {"127.0.0.1", "203.0.113.1, 127.0.0.1", "203.0.113.1"},
+        {"192.0.2.9", "203.0.113.1", "192.0.2.9"},  // an untrusted peer names nobody
+        {"127.0.0.1", "127.0.0.1", "127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        HttpRequest r;
+        r.remote_address = c.peer;
+        if (*c.forwarded) r.headers["x-forwarded-for"] = c.forwarded;
+        EXPECT_EQ(client_address(r, {"127.0.0.1"}), c.client) << c.peer << " / " << c.forwarded;
+    }
 }
 
 TEST(AuthConfirmation, UnconfirmedAccountsCannotSignIn)
