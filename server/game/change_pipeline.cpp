@@ -83,34 +83,42 @@ std::optional<RoutineReply> ChangePipeline::decide(Connection& c, const std::str
     }
 
     auto rules = content.rules();
-    model::Rng rng = fresh_rng();
     Json before = settled(a.stored.state, content, a.now);
-    Change ch{content, rules, c, user_id, a.now, rng, a.stored.state, before};
-    if (auto refusal = rule(ch)) return RoutineReply::refuse(*refusal);
-    bool rule_changed = ch.state != before;
-    bool changed = rule_changed;
-    // A craft that finished by the clock earns its first-craft bonus with the change that first shows it.
-    if (grant_first_craft_bonus(rules, a.stored.state, ch.state, rng) > 0) changed = true;
+    bool changed = false, rule_changed = false;
+    if (rule) {
+        model::Rng rng = fresh_rng();
+        Change ch{content, rules, c, user_id, a.now, rng, a.stored.state, before};
+        if (auto refusal = rule(ch)) return RoutineReply::refuse(*refusal);
+        rule_changed = changed = ch.state != before;
+        // A craft that finished by the clock earns its first-craft bonus with the change that first shows it.
+        if (grant_first_craft_bonus(rules, a.stored.state, ch.state, rng) > 0) changed = true;
+        a.state = std::move(ch.state);
+        a.reply = std::move(ch.reply);
+        a.rows = std::move(ch.rows);
+    } else if (has_new_discovery(a.stored.state, before)) {
+        a.state = before;
+        model::Rng rng = fresh_rng();
+        changed = grant_first_craft_bonus(rules, a.stored.state, a.state, rng) > 0;
+    } else {
+        a.state = std::move(before);
+    }
     if (changed) {
-        model::record_acquisitions(a.stored.state, ch.state);
+        model::record_acquisitions(a.stored.state, a.state);
         // The client refuses a record its reading rules reject, which would lock the player out.
-        auto checked = model::read_player_state(ch.state, content.cards, model::daily_clock::day(a.now));
+        auto checked = model::read_player_state(a.state, content.cards, model::daily_clock::day(a.now));
         if (checked) {
-            ch.state = std::move(*checked);
+            a.state = std::move(*checked);
         } else if (rule_changed) {
             return RoutineReply::refuse(Refusal::rule(kResultRefused));  // nothing changes
         } else {
             // A read never refuses (a refused sync would lock the player out): the bonus waits.
-            ch.state = std::move(before);
+            a.state = std::move(before);
             changed = false;
         }
     }
     // A first read stores the fresh record, so every later change has a revision to expect.
     a.write = changed || !a.stored.exists;
     a.revision = !a.write ? a.stored.revision : a.stored.exists ? a.stored.revision + 1 : changed ? 1 : 0;
-    a.state = std::move(ch.state);
-    a.reply = std::move(ch.reply);
-    a.rows = std::move(ch.rows);
     return std::nullopt;
 }
 

@@ -63,7 +63,9 @@ struct Change {
     }
 };
 
-// A refusal, or nothing when the change stands.
+// A refusal, or nothing when the change stands. An empty rule is a read (a sync, a view): the
+// player is only brought up to date, and stored when that earned something (a first-craft bonus)
+// or the player is new.
 using Rule = std::function<std::optional<Refusal>(Change& change)>;
 
 class ChangePipeline {

@@ -12,7 +12,8 @@ GameService::GameService(Database& db, const Clock& clock, ContentService& conte
     : db_(db), clock_(clock), content_source_(content)
 {
     // Jobs in borrowed workshop slots come with the workshop family; until then there are none.
-    members_.push_back({"friend_workshop", {}, R"({"incoming":[],"outgoing":[]})"});
+    members_ = std::make_shared<const std::vector<Member>>(
+        std::vector<Member>{{"friend_workshop", {}, R"({"incoming":[],"outgoing":[]})"}});
 }
 
 std::shared_ptr<const GameContent> GameService::current_content()
@@ -29,13 +30,15 @@ std::shared_ptr<const GameContent> GameService::current_content()
 void GameService::set_record_member(const std::string& name, RecordMember member)
 {
     std::lock_guard lock(mutex_);
-    members_read_ = true;
-    for (Member& m : members_)
+    auto next = std::make_shared<std::vector<Member>>(*members_);
+    bool known = false;
+    for (Member& m : *next)
         if (m.name == name) {
-            m.read = std::move(member);
-            return;
+            m.read = member;
+            known = true;
         }
-    members_.push_back({name, std::move(member), "null"});
+    if (!known) next->push_back({name, std::move(member), "null"});
+    members_ = std::move(next);
 }
 
 GameService::Stored GameService::load(Connection& c, const std::string& user_id, const GameContent& content,
@@ -77,19 +80,17 @@ std::string GameService::record_text(const GameContent& content, const Json& sta
     out += ",\"station_config\":" + src.station_text;
     out += ",\"pack_price\":" + std::to_string(price);
     out += ",\"server_time\":" + std::to_string(now);
-    std::vector<Member> members;
-    bool read;
+    std::shared_ptr<const std::vector<Member>> members;
     {
         std::lock_guard lock(mutex_);
         members = members_;
-        read = members_read_;
     }
     std::optional<Lease> lease;
-    if (read && !c) {
-        lease.emplace(db_.acquire());
-        c = &**lease;
-    }
-    for (const Member& m : members) {
+    for (const Member& m : *members) {
+        if (m.read && !c) {
+            lease.emplace(db_.acquire());
+            c = &**lease;
+        }
         out += ",\"" + m.name + "\":";
         out += m.read ? m.read(*c, user_id).dump() : m.fallback;
     }
@@ -112,7 +113,7 @@ ChangeSpec GameService::spec(const GameRequest& request)
 
 Rule GameService::action_rule(const GameRequest& request) const
 {
-    if (request.action == "sync") return [](Change&) { return std::optional<Refusal>(); };
+    if (request.action == "sync") return {};
     return [action = request.action, args = request.args](Change& ch) -> std::optional<Refusal> {
         ActionOutcome outcome = run_game_action(ch.rules, ch.state, action, args, ch.now, ch.rng);
         if (outcome.refusal) return outcome.refusal;
@@ -126,7 +127,7 @@ RoutineReply current_record(ChangePipeline& pipeline, const std::string& user_id
     ChangeSpec spec;
     spec.routine = routine;
     spec.reply = ReplyForm::record;
-    return pipeline.run(user_id, spec, [](Change&) { return std::optional<Refusal>(); });
+    return pipeline.run(user_id, spec, {});
 }
 
 }  // namespace vaq::server

@@ -66,8 +66,7 @@ private:
     ContentService& content_source_;
     std::mutex mutex_;
     std::shared_ptr<const GameContent> content_;
-    std::vector<Member> members_;
-    bool members_read_ = false;
+    std::shared_ptr<const std::vector<Member>> members_;  // replaced whole, read without copying
 };
 
 // A record for routines that carry `game` without changing the player (a browse, a view).
