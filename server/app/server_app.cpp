@@ -84,7 +84,12 @@ std::string ServerApp::start()
     o.max_body_bytes = settings_.max_body_bytes;
     o.request_timeout_ms = settings_.request_timeout_ms;
     o.ws_queue_limit = settings_.ws_queue_limit;
+    o.ws_queue_bytes = settings_.ws_queue_bytes;
+    o.ws_write_timeout_ms = settings_.ws_write_timeout_ms;
     o.ws_message_bytes = settings_.ws_message_bytes;
+    o.max_connections = settings_.max_connections;
+    o.max_connections_per_address = settings_.max_connections_per_address;
+    o.unlimited_addresses = settings_.trusted_proxies;
     http_ = std::make_unique<HttpServer>(o, router_, realtime_.get());
     if (auto e = http_->start(); !e.empty()) return e;
     // No public address configured: the bound loopback address is the one clients use.

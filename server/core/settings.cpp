@@ -69,7 +69,13 @@ Settings Settings::from_json(const Json& j)
     take(j, "max_body_bytes", s.max_body_bytes);
     take(j, "rpc_body_bytes", s.rpc_body_bytes);
     take(j, "ws_queue_limit", s.ws_queue_limit);
+    take(j, "ws_queue_bytes", s.ws_queue_bytes);
+    take(j, "ws_write_timeout_ms", s.ws_write_timeout_ms);
     take(j, "ws_message_bytes", s.ws_message_bytes);
+    take(j, "ws_topics_per_socket", s.ws_topics_per_socket);
+    take(j, "ws_topic_bytes", s.ws_topic_bytes);
+    take(j, "max_connections", s.max_connections);
+    take(j, "max_connections_per_address", s.max_connections_per_address);
     take(j, "request_id_keep_seconds", s.request_id_keep_seconds);
     take(j, "sqlite_synchronous", s.sqlite_synchronous);
     take(j, "store", s.store);
@@ -97,7 +103,13 @@ Json Settings::to_json() const
                 {"max_body_bytes", max_body_bytes},
                 {"rpc_body_bytes", rpc_body_bytes},
                 {"ws_queue_limit", ws_queue_limit},
+                {"ws_queue_bytes", ws_queue_bytes},
+                {"ws_write_timeout_ms", ws_write_timeout_ms},
                 {"ws_message_bytes", ws_message_bytes},
+                {"ws_topics_per_socket", ws_topics_per_socket},
+                {"ws_topic_bytes", ws_topic_bytes},
+                {"max_connections", max_connections},
+                {"max_connections_per_address", max_connections_per_address},
                 {"request_id_keep_seconds", request_id_keep_seconds},
                 {"sqlite_synchronous", sqlite_synchronous},
                 {"store", store},
@@ -109,7 +121,7 @@ bool is_process_setting(const std::string& key)
 {
     static const char* own[] = {"listen",    "public_url",         "threads",
                                 "store",     "files_dir",          "sqlite_synchronous",
-                                "trusted_proxies"};
+                                "trusted_proxies", "max_connections", "max_connections_per_address"};
     for (const char* k : own)
         if (key == k) return true;
     return false;

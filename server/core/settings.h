@@ -31,7 +31,15 @@ struct Settings {
     std::size_t max_body_bytes = 4 * 1024 * 1024;
     std::size_t rpc_body_bytes = 1024 * 1024;
     std::size_t ws_queue_limit = 256;
+    std::size_t ws_queue_bytes = 1024 * 1024;
+    int ws_write_timeout_ms = 10000;
     std::size_t ws_message_bytes = 64 * 1024;
+    std::size_t ws_topics_per_socket = 16;
+    std::size_t ws_topic_bytes = 256;
+    // Lowered at start to what the descriptor limit leaves room for.
+    std::size_t max_connections = 4096;
+    // Connections from one peer address; trusted_proxies count only towards the total.
+    std::size_t max_connections_per_address = 256;
     std::int64_t request_id_keep_seconds = 48 * 3600;
     std::string sqlite_synchronous = "NORMAL";
     // Empty: the SQLite file of the data folder. postgresql://user@host:port/db: a database that

@@ -34,8 +34,9 @@ bool read_text(const Json& object, const char* key, std::string& out)
 }
 }  // namespace
 
-PhoenixSocket::PhoenixSocket(std::shared_ptr<WsConnection> conn, RealtimeHub& hub, AuthService& auth)
-    : conn_(std::move(conn)), hub_(hub), auth_(auth)
+PhoenixSocket::PhoenixSocket(std::shared_ptr<WsConnection> conn, RealtimeHub& hub, AuthService& auth,
+                             ChannelLimits limits)
+    : conn_(std::move(conn)), hub_(hub), auth_(auth), limits_(limits)
 {
 }
 
@@ -93,6 +94,8 @@ void PhoenixSocket::handle(const std::string& text)
 void PhoenixSocket::join(const std::string& topic, const Json& payload, const Json& ref)
 {
     if (topic.rfind("realtime:", 0) != 0) return refuse(topic, ref, "unknown topic");
+    if (topic.size() > limits_.topic_bytes) return refuse(topic, ref, "topic too long");
+    if (!joined_.count(topic) && joined_.size() >= limits_.topics) return refuse(topic, ref, "too many topics");
     std::string token;
     if (!read_text(payload, "access_token", token)) return refuse(topic, ref, "invalid access token");
     auto claims = auth_.authenticate(token);
@@ -180,7 +183,8 @@ bool RealtimeEndpoint::accepts(const HttpRequest& request) const
 
 std::unique_ptr<WsHandler> RealtimeEndpoint::open(const HttpRequest&, std::shared_ptr<WsConnection> conn)
 {
-    return std::make_unique<PhoenixSocket>(std::move(conn), hub_, auth_);
+    return std::make_unique<PhoenixSocket>(std::move(conn), hub_, auth_,
+                                           ChannelLimits{settings_.ws_topics_per_socket, settings_.ws_topic_bytes});
 }
 
 }  // namespace vaq::server

@@ -9,10 +9,16 @@
 
 namespace vaq::server {
 
+// What one socket may hold.
+struct ChannelLimits {
+    std::size_t topics = 16;        // joined at once
+    std::size_t topic_bytes = 256;  // a topic's length
+};
+
 // The Phoenix channel protocol (JSON v1) of one socket: joins, heartbeats, leaves.
 class PhoenixSocket : public WsHandler {
 public:
-    PhoenixSocket(std::shared_ptr<WsConnection> conn, RealtimeHub& hub, AuthService& auth);
+    PhoenixSocket(std::shared_ptr<WsConnection> conn, RealtimeHub& hub, AuthService& auth, ChannelLimits limits = {});
     ~PhoenixSocket() override;
     void on_message(const std::string& text) override;
     void on_close() override;
@@ -27,6 +33,7 @@ private:
     std::shared_ptr<WsConnection> conn_;
     RealtimeHub& hub_;
     AuthService& auth_;
+    ChannelLimits limits_;
     void close_expired();
 
     std::map<std::string, std::int64_t> joined_;  // topic → expiry of the token it joined with

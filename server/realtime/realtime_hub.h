@@ -4,8 +4,10 @@
 #include <memory>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/core/clock.h"
@@ -64,9 +66,21 @@ public:
     int publish(const std::string& table, const Json& record, const std::string& type = "INSERT");
 
 private:
+    // Subscriptions by table, then filter column ("" for the whole table), then filter value, then
+    // id: a row finds its subscribers without looking at anyone else's.
+    using Bucket = std::map<std::int64_t, Subscription>;
+    using ByValue = std::unordered_map<std::string, Bucket>;
+    using ByColumn = std::unordered_map<std::string, ByValue>;
+    struct Place {
+        std::string table, column, value, topic;
+        std::int64_t id;
+    };
+    void erase(const Place& place);
+
     const Clock& clock_;
-    mutable std::mutex mutex_;
-    std::vector<Subscription> subs_;
+    mutable std::shared_mutex mutex_;
+    std::unordered_map<std::string, ByColumn> subs_;
+    std::unordered_map<const void*, std::vector<Place>> places_;  // each owner's subscriptions
     std::vector<std::pair<std::string, ChannelCheck>> checks_;
     struct TableSpec {
         std::vector<std::string> filter_columns;

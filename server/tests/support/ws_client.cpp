@@ -32,6 +32,7 @@ bool WsClient::connect(unsigned short port, const std::string& target)
     auto& lowest = beast::get_lowest_layer(impl_->ws);
     lowest.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), ec);
     if (ec) return false;
+    lowest.socket().set_option(tcp::no_delay(true), ec);  // as the game client: no wait for acks
     impl_->ws.handshake("127.0.0.1:" + std::to_string(port), target, ec);
     return !ec;
 }
