@@ -14,7 +14,7 @@ function(vaq_add_tests name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VAQ_RESOURCE_DIR=${VAQ_RESOURCE_DIR};VAQ_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "VAQ_RESOURCE_DIR=${VAQ_RESOURCE_DIR}")
 endfunction()
 
 # Common settings for a library of ours: C++20, the repository root on the include path, warnings.
