@@ -4,6 +4,7 @@
 #include "server/auth/auth_routes.h"
 #include "server/content/content_routes.h"
 #include "server/game/game_family.h"
+#include "server/social/social_family.h"
 #include "server/store/migrations.h"
 
 namespace vaq::server {
@@ -52,6 +53,7 @@ ServerApp::ServerApp(Settings settings, const Clock& clock)
 
     // The families: one registration each.
     add_family(std::make_unique<GameFamily>());
+    add_family(std::make_unique<SocialFamily>());
     for (const FamilyFactory& make : linked_families()) add_family(make());
 
     gateway_->install(router_);
