@@ -3,6 +3,7 @@
 #include "server/app/shared_settings.h"
 #include "server/auth/auth_routes.h"
 #include "server/content/content_routes.h"
+#include "server/dream/dream_family.h"
 #include "server/game/game_family.h"
 #include "server/social/social_family.h"
 #include "server/store/migrations.h"
@@ -54,6 +55,7 @@ ServerApp::ServerApp(Settings settings, const Clock& clock)
     // The families: one registration each.
     add_family(std::make_unique<GameFamily>());
     add_family(std::make_unique<SocialFamily>());
+    add_family(std::make_unique<DreamFamily>());
     for (const FamilyFactory& make : linked_families()) add_family(make());
 
     gateway_->install(router_);

@@ -189,6 +189,7 @@ RoutineReply ChangePipeline::run(const std::string& user_id, const ChangeSpec& s
 RoutineReply ChangePipeline::answer(const std::string& user_id, const ChangeSpec& spec, const GameContent& content,
                                     const Json& reply, const Json& state, std::int64_t revision)
 {
+    if (spec.reply == ReplyForm::reply) return {std::nullopt, reply.is_object() ? reply.dump() : std::string("{}")};
     std::string record = game_.record_text(content, state, revision, user_id);
     if (spec.reply == ReplyForm::record) return {std::nullopt, std::move(record)};
     return {std::nullopt, with_game(reply, record)};
@@ -198,6 +199,7 @@ RoutineReply ChangePipeline::answer(const std::string& user_id, const ChangeSpec
 RoutineReply ChangePipeline::replay(const std::string& user_id, const ChangeSpec& spec, const GameContent& content,
                                     const std::string& stored_reply)
 {
+    if (spec.reply == ReplyForm::reply) return {std::nullopt, stored_reply.empty() ? std::string("{}") : stored_reply};
     std::int64_t now = clock_.unix_seconds();
     auto lease = db_.acquire();
     GameService::Stored s = game_.load(*lease, user_id, content, now);

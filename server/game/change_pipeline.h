@@ -31,8 +31,9 @@ class GameService;
 enum class RulePlacement { on_snapshot, in_transaction };
 
 // What a routine answers. record: the game record itself (vaq_game). with_game: the rule's
-// `reply` members and `game`, the record after the change.
-enum class ReplyForm { record, with_game };
+// `reply` members and `game`, the record after the change. reply: the rule's `reply` alone, for
+// routines whose answer is not the game record (the duel's rooms).
+enum class ReplyForm { record, with_game, reply };
 
 struct ChangeSpec {
     std::string routine;                         // names the request ids
