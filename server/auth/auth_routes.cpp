@@ -3,8 +3,9 @@
 #include <cstdio>
 
 #include "model/json.h"
+#include "server/access/caller.h"
+#include "server/access/refusal.h"
 #include "server/auth/rate_limiter.h"
-#include "server/rpc/gateway.h"
 
 namespace vaq::server {
 

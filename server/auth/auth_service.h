@@ -2,13 +2,13 @@
 #include <optional>
 #include <string>
 
+#include "server/access/refusal.h"
 #include "server/auth/password_hasher.h"
 #include "server/auth/rate_limiter.h"
 #include "server/auth/token_signer.h"
 #include "server/core/clock.h"
 #include "server/core/json.h"
 #include "server/core/settings.h"
-#include "server/rpc/refusal.h"
 #include "server/store/database.h"
 
 namespace vaq::server {
@@ -20,7 +20,7 @@ struct AuthReply {
 };
 
 // Accounts, sessions and tokens: plain values in, a reply or a refusal out.
-class AuthService {
+class AuthService : public Authenticator {
 public:
     AuthService(Database& db, const Clock& clock, const Settings& settings);
 
@@ -29,7 +29,7 @@ public:
     AuthReply refresh(const std::string& refresh_token);
     AuthReply logout(const std::string& access_token);
     // A bearer token that is validly signed, unexpired and of a live session.
-    std::optional<AccessClaims> authenticate(const std::string& access_token);
+    std::optional<AccessClaims> authenticate(const std::string& access_token) override;
 
     const TokenSigner& signer() const { return signer_; }
     std::int64_t now() const { return clock_.unix_seconds(); }

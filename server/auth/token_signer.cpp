@@ -3,7 +3,6 @@
 #include "model/json.h"
 #include "server/core/crypto.h"
 #include "server/core/json.h"
-#include "server/rpc/params.h"
 
 namespace vaq::server {
 
@@ -37,18 +36,15 @@ std::optional<AccessClaims> TokenSigner::verify(const std::string& token, std::i
     auto parsed = model::parse_json(payload_text);
     if (!parsed || !parsed->is_object()) return std::nullopt;
     const Json& p = *parsed;
-    auto sub = p.find("sub");
-    auto sid = p.find("session_id");
-    auto exp = p.find("exp");
-    auto iat = p.find("iat");
-    if (sub == p.end() || !sub->is_string() || sid == p.end() || !sid->is_string()) return std::nullopt;
-    if (model::get_text(p, "role", "") != "authenticated") return std::nullopt;
-    if (exp == p.end() || !whole_number(*exp)) return std::nullopt;
+    auto sub = model::get_text(p, "sub");
+    auto sid = model::get_text(p, "session_id");
+    auto exp = model::get_int(p, "exp");
+    if (!sub || !sid || !exp || model::get_text(p, "role", "") != "authenticated") return std::nullopt;
     AccessClaims c;
-    c.user_id = sub->get<std::string>();
-    c.session_id = sid->get<std::string>();
-    c.expires_at = *whole_number(*exp);
-    c.issued_at = iat != p.end() && whole_number(*iat) ? *whole_number(*iat) : 0;
+    c.user_id = std::move(*sub);
+    c.session_id = std::move(*sid);
+    c.expires_at = *exp;
+    c.issued_at = model::get_int(p, "iat", 0);
     if (!allow_expired && now >= c.expires_at) return std::nullopt;
     return c;
 }

@@ -3,14 +3,9 @@
 #include <optional>
 #include <string>
 
-namespace vaq::server {
+#include "server/access/caller.h"
 
-struct AccessClaims {
-    std::string user_id;
-    std::string session_id;
-    std::int64_t issued_at = 0;
-    std::int64_t expires_at = 0;
-};
+namespace vaq::server {
 
 // HS256 access tokens {sub, session_id, role "authenticated", iat, exp}.
 class TokenSigner {

@@ -38,12 +38,12 @@ HttpResponse serve_art(const ContentService& content, const HttpRequest& request
 
 void install_content_routes(Gateway& gateway, Router& router, ContentService& content, ManifestService& manifests)
 {
-    gateway.add_routine("vaq_content_bootstrap", false, [&content](const Caller&, const Json&) {
+    gateway.add_routine("vaq_content_bootstrap", RoutineAccess::publishable_key, [&content](const Caller&, const Json&) {
         auto cur = content.current();
         if (!cur) return RoutineReply::refuse(Refusal::rule("卡牌数据尚未发布。"));
         return RoutineReply{std::nullopt, cur->bootstrap_text};
     });
-    gateway.add_routine("vaq_content_resources", false, [&content](const Caller&, const Json& body) {
+    gateway.add_routine("vaq_content_resources", RoutineAccess::publishable_key, [&content](const Caller&, const Json& body) {
         Params p(body);
         std::string version = p.text("p_content_version");
         if (p.refusal()) return RoutineReply::refuse(*p.refusal());
@@ -51,7 +51,7 @@ void install_content_routes(Gateway& gateway, Router& router, ContentService& co
         if (!text) return RoutineReply::refuse(Refusal::rule("卡牌数据版本不存在。"));
         return RoutineReply{std::nullopt, *text};
     });
-    gateway.add_routine("vaq_client_update", false, [&manifests](const Caller&, const Json& body) {
+    gateway.add_routine("vaq_client_update", RoutineAccess::publishable_key, [&manifests](const Caller&, const Json& body) {
         Params p(body);
         std::string platform = p.text("p_platform");
         std::string channel = p.text("p_channel", "stable");

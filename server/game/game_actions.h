@@ -5,8 +5,8 @@
 
 #include "model/rng.h"
 #include "model/rule_content.h"
+#include "server/access/refusal.h"
 #include "server/core/json.h"
-#include "server/rpc/refusal.h"
 
 namespace vaq::server {
 

@@ -7,7 +7,7 @@ namespace vaq::server {
 
 void install_game_routes(Gateway& gateway, GameService& game, ChangePipeline& pipeline)
 {
-    gateway.add_routine("vaq_game", true, [&game, &pipeline](const Caller& caller, const Json& body) {
+    gateway.add_routine("vaq_game", RoutineAccess::signed_in, [&game, &pipeline](const Caller& caller, const Json& body) {
         Params p(body);
         GameRequest r;
         r.action = p.text("p_action", "sync");

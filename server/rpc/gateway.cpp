@@ -3,39 +3,23 @@
 #include <cstdio>
 
 #include "model/json.h"
-#include "server/core/crypto.h"
 #include "server/store/database.h"
 
 namespace vaq::server {
 
-bool apikey_ok(const HttpRequest& request, const Settings& settings)
-{
-    const std::string* key = request.header("apikey");
-    return key && crypto::equal_constant_time(*key, settings.publishable_key);
-}
-
-std::string bearer_token(const HttpRequest& request)
-{
-    const std::string* h = request.header("authorization");
-    if (!h || h->size() < 7) return {};
-    std::string scheme = h->substr(0, 7);
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return scheme == "bearer " ? h->substr(7) : std::string();
-}
-
-Gateway::Gateway(const Settings& settings, AuthService& auth, MinBuildFn min_build)
+Gateway::Gateway(const Settings& settings, Authenticator& auth, MinBuildFn min_build)
     : settings_(settings), auth_(auth), min_build_(std::move(min_build))
 {
 }
 
-void Gateway::add_routine(const std::string& name, bool needs_user, RoutineFn fn)
+void Gateway::add_routine(const std::string& name, RoutineAccess access, RoutineFn fn)
 {
-    routines_[name] = {needs_user, std::move(fn)};
+    routines_[name] = {access, std::move(fn)};
 }
 
-void Gateway::add_function(const std::string& name, bool needs_user, RoutineFn fn)
+void Gateway::add_function(const std::string& name, RoutineAccess access, RoutineFn fn)
 {
-    functions_[name] = {needs_user, std::move(fn)};
+    functions_[name] = {access, std::move(fn)};
 }
 
 void Gateway::install(Router& router)
@@ -62,8 +46,7 @@ static std::optional<Refusal> build_gate(const HttpRequest& request, const MinBu
     return std::nullopt;
 }
 
-HttpResponse Gateway::handle(const HttpRequest& request, const std::string& prefix,
-                             const std::map<std::string, std::pair<bool, RoutineFn>>& table)
+HttpResponse Gateway::handle(const HttpRequest& request, const std::string& prefix, const Table& table)
 {
     try {
         if (!apikey_ok(request, settings_)) return refusal_response(Refusal::unauthorized());
@@ -82,13 +65,13 @@ HttpResponse Gateway::handle(const HttpRequest& request, const std::string& pref
         Caller caller;
         caller.remote_address = request.remote_address;
         if (const std::string* p = request.header("x-vaq-platform")) caller.platform = *p;
-        if (it->second.first) {
+        if (it->second.access == RoutineAccess::signed_in) {
             auto claims = auth_.authenticate(bearer_token(request));
             if (!claims) return refusal_response(Refusal::unauthorized());
             caller.user_id = claims->user_id;
             caller.session_id = claims->session_id;
         }
-        RoutineReply reply = it->second.second(caller, params);
+        RoutineReply reply = it->second.fn(caller, params);
         if (reply.refusal) return refusal_response(*reply.refusal);
         return HttpResponse::json(200, std::move(reply.body));
     } catch (const StoreConflict&) {

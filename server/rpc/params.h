@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "server/access/refusal.h"
 #include "server/core/json.h"
-#include "server/rpc/refusal.h"
 
 namespace vaq::server {
 

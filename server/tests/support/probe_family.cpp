@@ -34,7 +34,7 @@ void ProbeFamily::install(ServiceContext& context)
         {"user_id"}, read_note);
 
     ChangePipeline& pipeline = context.pipeline;
-    context.gateway.add_routine("vaq_probe_note", true, [&pipeline](const Caller& caller, const Json& body) {
+    context.gateway.add_routine("vaq_probe_note", RoutineAccess::signed_in, [&pipeline](const Caller& caller, const Json& body) {
         Params p(body);
         std::string request = p.text("p_request");
         std::string text = p.text("p_text");

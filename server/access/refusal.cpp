@@ -1,4 +1,4 @@
-#include "server/rpc/refusal.h"
+#include "server/access/refusal.h"
 
 #include "server/core/json.h"
 
