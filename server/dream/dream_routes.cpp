@@ -6,7 +6,7 @@ namespace vaq::server {
 
 void install_dream_routes(Gateway& gateway, DreamService& dream)
 {
-    gateway.add_routine(DreamService::ROUTINE, true, [&dream](const Caller& caller, const Json& body) {
+    gateway.add_routine(DreamService::ROUTINE, RoutineAccess::signed_in, [&dream](const Caller& caller, const Json& body) {
         Params p(body);
         DreamRequest r;
         r.action = p.text("p_action", "lobby");

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "server/access/refusal.h"
 #include "server/core/json.h"
 #include "server/game/change_pipeline.h"
-#include "server/rpc/refusal.h"
 
 namespace vaq::server {
 

@@ -15,7 +15,7 @@ std::optional<Refusal> bad_request_id(const std::string& id)
 
 void install_social_routes(Gateway& gateway, SocialService& social, ChatService& chat)
 {
-    gateway.add_routine("vaq_social", true, [&social](const Caller& caller, const Json& body) {
+    gateway.add_routine("vaq_social", RoutineAccess::signed_in, [&social](const Caller& caller, const Json& body) {
         Params p(body);
         SocialRequest r;
         r.action = p.text("p_action", "overview");
@@ -31,20 +31,20 @@ void install_social_routes(Gateway& gateway, SocialService& social, ChatService&
         return social.social(caller.user_id, r);
     });
     // Repeats of these three are made harmless by what is stored: they carry no request id.
-    gateway.add_routine("vaq_friend_note", true, [&social](const Caller& caller, const Json& body) {
+    gateway.add_routine("vaq_friend_note", RoutineAccess::signed_in, [&social](const Caller& caller, const Json& body) {
         Params p(body);
         std::string code = p.text("p_code");
         std::string note = p.text("p_note");
         if (p.refusal()) return RoutineReply::refuse(*p.refusal());
         return social.note(caller.user_id, code, note);
     });
-    gateway.add_routine("vaq_claim_delivery", true, [&social](const Caller& caller, const Json& body) {
+    gateway.add_routine("vaq_claim_delivery", RoutineAccess::signed_in, [&social](const Caller& caller, const Json& body) {
         Params p(body);
         std::string id = p.text("p_id");
         if (p.refusal()) return RoutineReply::refuse(*p.refusal());
         return social.claim(caller.user_id, id);
     });
-    gateway.add_routine("vaq_chat", true, [&chat](const Caller& caller, const Json& body) {
+    gateway.add_routine("vaq_chat", RoutineAccess::signed_in, [&chat](const Caller& caller, const Json& body) {
         Params p(body);
         ChatRequest r;
         r.action = p.text("p_action", "view");
