@@ -18,6 +18,8 @@
 #include "server/content/release.h"
 #include "server/core/clock.h"
 #include "server/core/settings.h"
+#include "server/game/game_content.h"
+#include "server/mail/mail_commands.h"
 
 using namespace vaq::server;
 
@@ -31,6 +33,8 @@ const char* kUsage =
     "                     [--channel stable] [--notes TEXT] [--sequence N] [--data DIR]\n"
     "  vaq-server confirm EMAIL [--data DIR]   (when require_email_confirmation is on)\n"
     "  vaq-server setting KEY JSON_VALUE --store URL   (a setting every process shares)\n"
+    "  vaq-server mail --to EMAIL|USER_ID|all --title TEXT [--body TEXT] [--rewards JSON] [--data DIR]\n"
+    "  vaq-server gift-code CODE --rewards JSON --uses N [--expires 2027-01-31T16:00:00Z] [--data DIR]\n"
     "every command also takes --store postgresql://user@host:port/db (default: the data folder's SQLite file)\n";
 
 struct Args {
@@ -47,6 +51,8 @@ const std::map<std::string, std::set<std::string>> kCommandOptions = {
     {"release", {"platform", "build", "min-build", "version", "channel", "notes", "sequence", "data", "store"}},
     {"confirm", {"data", "store"}},
     {"setting", {"data", "store"}},
+    {"mail", {"data", "store", "to", "title", "body", "rewards"}},
+    {"gift-code", {"data", "store", "rewards", "uses", "expires"}},
 };
 
 Args parse_args(int argc, char** argv, int first, const std::set<std::string>& known)
@@ -198,6 +204,28 @@ int setting(const Args& a)
     return 0;
 }
 
+// The mailbox's and gift codes' commands, their cards checked against the current content.
+int reward_command(const std::string& command, const Args& a)
+{
+    if (command == "mail" ? !a.positional.empty() : a.positional.size() != 1)
+        return fail(command == "mail" ? "mail takes options only" : "gift-code needs one code");
+    std::string error;
+    auto settings = open(a, error);
+    if (!settings) return fail(error);
+    auto db = open_migrated_store(*settings);
+    ContentService content(*db, settings->files_root(), settings->public_url);
+    auto current = content.current();
+    std::shared_ptr<const GameContent> game = current ? GameContent::build(current) : nullptr;
+    const vaq::model::CardIndex* cards = game ? &game->cards : nullptr;
+    SystemClock clock;
+    std::string done;
+    error = command == "mail" ? mail_command(*db, a.options, cards, clock.unix_seconds(), done)
+                              : gift_code_command(*db, a.positional[0], a.options, cards, clock.unix_seconds(), done);
+    if (!error.empty()) return fail(error);
+    std::printf("%s\n", done.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -229,6 +257,7 @@ int main(int argc, char** argv)
         if (command == "release") return release(a);
         if (command == "confirm") return confirm(a);
         if (command == "setting") return setting(a);
+        if (command == "mail" || command == "gift-code") return reward_command(command, a);
     } catch (const std::exception& e) {
         return fail(e.what());
     }

@@ -5,6 +5,8 @@
 #include "server/content/content_routes.h"
 #include "server/dream/dream_family.h"
 #include "server/game/game_family.h"
+#include "server/mail/mail_family.h"
+#include "server/redeem/redeem_family.h"
 #include "server/social/social_family.h"
 #include "server/store/migrations.h"
 
@@ -56,6 +58,8 @@ ServerApp::ServerApp(Settings settings, const Clock& clock)
     add_family(std::make_unique<GameFamily>());
     add_family(std::make_unique<SocialFamily>());
     add_family(std::make_unique<DreamFamily>());
+    add_family(std::make_unique<MailFamily>());
+    add_family(std::make_unique<RedeemFamily>());
     for (const FamilyFactory& make : linked_families()) add_family(make());
 
     gateway_->install(router_);
