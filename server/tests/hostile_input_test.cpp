@@ -36,14 +36,6 @@ protected:
         std::filesystem::remove_all(root_);
     }
 
-    // The process survived and answers the next request within the second the service promises.
-    void expect_still_serving(const std::string& after)
-    {
-        ASSERT_TRUE(server_->running()) << after << " ended the process:\n" << server_->log();
-        std::chrono::milliseconds took{};
-        EXPECT_TRUE(server_->answers_within(std::chrono::seconds(1), &took)) << after << ": " << took.count() << " ms";
-    }
-
     HttpClient http() const { return HttpClient(server_->url(), kDefaultPublishableKey); }
     std::string target() const { return std::string("/realtime/v1/websocket?apikey=") + kDefaultPublishableKey + "&vsn=1.0.0"; }
 
@@ -93,7 +85,7 @@ TEST_F(HostileInputTest, AMistypedWebsocketMessageEndsItsChannelNotTheProcess)
         EXPECT_EQ((*reply)["topic"], "realtime:dream") << c.name;
         EXPECT_EQ((*reply)["payload"]["status"], "error") << c.name;
         EXPECT_TRUE(ws.read_event("phx_close")) << c.name;
-        expect_still_serving(c.name);
+        EXPECT_TRUE(still_serving(*server_)) << c.name;
     }
 }
 
@@ -107,17 +99,17 @@ TEST_F(HostileInputTest, DeeplyNestedJsonIsRefusedAsMalformedOnEveryPath)
     auto rpc = signed_in.post_raw("/rest/v1/rpc/vaq_game", R"({"p_action":"buy","p_args":)" + nested(50000) + "}");
     EXPECT_EQ(rpc.status, 400) << rpc.body;
     EXPECT_EQ(rpc.json.value("code", ""), "22P02");
-    expect_still_serving("a nested RPC body");
+    EXPECT_TRUE(still_serving(*server_)) << "a nested RPC body";
 
     auto auth = http().post_raw("/auth/v1/signup", R"({"email":"x@example.com","password":)" + nested(30000) + "}", false);
     EXPECT_EQ(auth.status, 400) << auth.body;
     EXPECT_EQ(auth.json.value("error_code", ""), "bad_json");
-    expect_still_serving("a nested auth body");
+    EXPECT_TRUE(still_serving(*server_)) << "a nested auth body";
 
     HttpClient deep_token = http();
     deep_token.token = token_with_header(nested(1500));
     EXPECT_EQ(deep_token.rpc("vaq_game", {{"p_action", "sync"}}).status, 401);
-    expect_still_serving("a nested token header");
+    EXPECT_TRUE(still_serving(*server_)) << "a nested token header";
 
     // 32,000 levels fit in one 64 KiB websocket message: a Phoenix error, and the socket still works.
     WsClient ws;
@@ -130,7 +122,7 @@ TEST_F(HostileInputTest, DeeplyNestedJsonIsRefusedAsMalformedOnEveryPath)
     auto beat = ws.read_event("phx_reply");
     ASSERT_TRUE(beat);
     EXPECT_EQ((*beat)["ref"], "3");
-    expect_still_serving("a nested websocket message");
+    EXPECT_TRUE(still_serving(*server_)) << "a nested websocket message";
 }
 
 TEST_F(HostileInputTest, ATokenWithAMistypedAlgorithmIsUnauthorizedAndNotLogged)
@@ -142,7 +134,7 @@ TEST_F(HostileInputTest, ATokenWithAMistypedAlgorithmIsUnauthorizedAndNotLogged)
         EXPECT_EQ(rpc.status, 401) << header << ": " << rpc.body;
         auto logout = c.post("/auth/v1/logout?scope=local", Json::object());
         EXPECT_EQ(logout.status, 401) << header << ": " << logout.body;
-        expect_still_serving(header);
+        EXPECT_TRUE(still_serving(*server_)) << header;
     }
     // Refusing a peer's token is no fault of the service: nothing for the operator's log.
     EXPECT_EQ(server_->log().find("failed"), std::string::npos) << server_->log();
@@ -189,7 +181,7 @@ TEST_F(HostileInputTest, ARuleResultPastTheCapIsARefusalAndChangesNothing)
         EXPECT_EQ(after.json["state"]["coins"], 1000000000) << k.name;
         EXPECT_EQ(after.json["state"]["inventory"]["c3"], 1) << k.name;
         EXPECT_EQ(after.json["state"]["station"]["packs"], 999999999) << k.name;
-        expect_still_serving(k.name);
+        EXPECT_TRUE(still_serving(*server_)) << k.name;
     }
     EXPECT_EQ(server_->log().find("failed"), std::string::npos) << server_->log();
 }

@@ -62,12 +62,6 @@ protected:
         server_.reset();
         if (!root_.empty()) std::filesystem::remove_all(root_);
     }
-    void expect_still_serving(const std::string& after)
-    {
-        ASSERT_TRUE(server_->running()) << after << " ended the process:\n" << server_->log();
-        std::chrono::milliseconds took{};
-        EXPECT_TRUE(server_->answers_within(1s, &took)) << after << ": " << took.count() << " ms";
-    }
     // A plain request over its own connection: the status line, or empty when none came.
     std::string status_line(RawSocket& socket)
     {
@@ -116,13 +110,38 @@ TEST_F(PeerLimitsTest, WebsocketsThatNeverReadAreClosedAndTheirMemoryIsBounded)
     EXPECT_EQ(still_open, 0);
     EXPECT_LE(closed_after, 30s);
     EXPECT_LT(highest - before, 50 * MiB);
-    expect_still_serving("20 sockets flooding heartbeats");
+    EXPECT_TRUE(still_serving(*server_)) << "20 sockets flooding heartbeats";
     // Their buffers go with them.
     std::int64_t after = server_->resident_bytes();
     std::cout << "flood: " << sent << " heartbeats of 60 KB on " << kSockets << " sockets; resident "
               << before / 1024 << " KiB before, " << highest / 1024 << " KiB at the highest, " << after / 1024
               << " KiB after; all closed after "
               << std::chrono::duration_cast<std::chrono::milliseconds>(closed_after).count() << " ms\n";
+}
+
+TEST_F(PeerLimitsTest, AWebsocketWhoseWritesStallIsClosedByTheWriteDeadline)
+{
+    // A queue that would take minutes to fill at this pace: only the write's deadline can end it.
+    ASSERT_NO_FATAL_FAILURE(start([](Settings& s) {
+        s.ws_queue_bytes = 512 * MiB;
+        s.ws_queue_limit = 100000;
+        s.ws_write_timeout_ms = 2000;
+    }));
+    RawSocket socket;
+    ASSERT_TRUE(socket.connect(server_->port()));
+    ASSERT_TRUE(socket.upgrade(realtime_target()));
+    std::string heartbeat = R"({"topic":"phoenix","event":"heartbeat","payload":{},"ref":")" + std::string(60000, '7') + R"("})";
+    auto start = std::chrono::steady_clock::now();
+    while (!socket.broken() && std::chrono::steady_clock::now() - start < 60s) {
+        socket.send_text_frame(heartbeat, 100);
+        std::this_thread::sleep_for(20ms);
+    }
+    auto closed_after = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(socket.broken());
+    EXPECT_LE(closed_after, 30s);
+    std::cout << "a stalled websocket was closed after "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(closed_after).count() << " ms\n";
+    EXPECT_TRUE(still_serving(*server_)) << "a stalled websocket";
 }
 
 TEST_F(PeerLimitsTest, OneSocketJoinsOnlySoManyTopicsOfBoundedLength)
@@ -154,7 +173,7 @@ TEST_F(PeerLimitsTest, OneSocketJoinsOnlySoManyTopicsOfBoundedLength)
     EXPECT_LT(highest - before, 50 * MiB);
     std::cout << "300 joins with 60 KB topics: resident " << before / 1024 << " KiB before, " << highest / 1024
               << " KiB at the highest\n";
-    expect_still_serving("300 long topics");
+    EXPECT_TRUE(still_serving(*server_)) << "300 long topics";
 }
 
 TEST_F(PeerLimitsTest, ANewRequestIsAnsweredWhileThreeThousandConnectionsIdle)
@@ -175,7 +194,7 @@ TEST_F(PeerLimitsTest, ANewRequestIsAnsweredWhileThreeThousandConnectionsIdle)
     std::cout << kIdle << " idle connections: the server holds " << server_->open_descriptors()
               << " descriptors and " << server_->resident_bytes() / 1024 << " KiB; a new request took "
               << took.count() << " ms\n";
-    expect_still_serving("3,000 idle connections");
+    EXPECT_TRUE(still_serving(*server_)) << "3,000 idle connections";
 }
 
 TEST_F(PeerLimitsTest, AConnectionOverACapIsRefusedAtOnceAndTheOthersAreServed)
@@ -193,7 +212,7 @@ TEST_F(PeerLimitsTest, AConnectionOverACapIsRefusedAtOnceAndTheOthersAreServed)
     RawSocket ninth;
     ASSERT_TRUE(ninth.connect(server_->port(), "127.0.0.2"));
     EXPECT_EQ(status_line(ninth), "HTTP/1.1 503 Service Unavailable") << "over the cap of one address";
-    expect_still_serving("one address at its cap");
+    EXPECT_TRUE(still_serving(*server_)) << "one address at its cap";
 
     // Well past the total from other addresses: later connections are refused, HTTP and websocket
     // alike. A place a closing probe of ours gives back is taken by the next round's eight.

@@ -105,6 +105,15 @@ std::string ServerProcess::log() const
     return s.str();
 }
 
+::testing::AssertionResult still_serving(ServerProcess& server)
+{
+    if (!server.running()) return ::testing::AssertionFailure() << "the process ended:\n" << server.log();
+    std::chrono::milliseconds took{};
+    if (!server.answers_within(std::chrono::seconds(1), &took))
+        return ::testing::AssertionFailure() << "the next request took " << took.count() << " ms";
+    return ::testing::AssertionSuccess();
+}
+
 unsigned short free_port()
 {
     boost::asio::io_context ioc;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "server/core/settings.h"
 #include "server/tests/support/http_client.h"
 
@@ -49,6 +51,9 @@ private:
     std::string binary_;
     pid_t pid_ = 0;
 };
+
+// The process still runs and answers the next request within the second the service promises.
+::testing::AssertionResult still_serving(ServerProcess& server);
 
 // A loopback port nobody listens on right now.
 unsigned short free_port();
