@@ -8,6 +8,8 @@
 #include "ui/kit/shell_host.h"
 #include "ui/kit/status_style.h"
 #include "ui/kit/social_paper.h"
+#include "ui/kit/card_record.h"
+#include "ui/kit/readable_text.h"
 #include "ui/kit/touch_scroll.h"
 
 namespace vaq::features {
@@ -20,6 +22,8 @@ namespace {
 
 constexpr float BODY_X = 680, BODY_Y = 330, BODY_W = 1820;
 constexpr float CARD_RATIO = 16.0f / 9.0f;
+constexpr int POOL_COLUMNS = 6;
+constexpr float POOL_CARD_W = 250, POOL_CARD_H = POOL_CARD_W * CARD_RATIO;
 
 std::string n(std::int64_t value) { return std::to_string(value); }
 
@@ -177,47 +181,72 @@ void station_view::build_pool() {
   pool_search = &search;
   this->search = &search;
 
-  auto& scroll = canvas->add<ScrollContainer>();
-  scroll.set_name("StationPoolScroll");
-  scroll.set_horizontal_enabled(false);
-  scroll.set_rect({BODY_X, BODY_Y + 95, BODY_W, 915});
-  m_pool_scroll = &scroll;
-  vaq::ui::touch_scroll::queue_configure(scroll);
+  auto& list = canvas->add<vaq::ui::virtual_list>();
+  list.set_name("StationPoolScroll");
+  list.body().set_name("StationPoolList");
+  list.set_rect({BODY_X, BODY_Y + 95, BODY_W, 915});
+  list.set_shape({.columns = POOL_COLUMNS, .row_height = POOL_CARD_H + 80, .top = 10});
+  list.set_rows([this] { return make_pool_cell(); },
+                [this](Control& cell, std::size_t index) { bind_pool_cell(cell, index); });
+  m_pool_list = &list;
+  vaq::ui::touch_scroll::queue_configure(list);
   fill_pool("");
 }
 
+// A cell of the pool list: the card with its chance under it. The list hands cells that scrolled
+// out of view to the cards that scroll in, so a cell keeps only the id of the card it shows.
+class station_view::pool_cell : public Control {
+ public:
+  std::string id;
+  vaq::ui::memory_card* card = nullptr;
+  Label* chance = nullptr;
+};
+
+std::unique_ptr<Control> station_view::make_pool_cell() {
+  auto cell = std::make_unique<pool_cell>();
+  cell->set_mouse_filter(MouseFilter::Ignore);
+  pool_cell* c = cell.get();
+  c->card = &card(*cell, Json::object(), {0, 0, POOL_CARD_W, POOL_CARD_H});
+  c->card->set_anchors(0.5f, 0, 0.5f, 0);
+  c->card->set_offsets(-POOL_CARD_W / 2, 0, POOL_CARD_W / 2, POOL_CARD_H);
+  c->card->pressed.connect([this, c] {
+    if (const Json* data = m_page->shell.game->cards.find(c->id)) show_card(*data);
+  });
+  c->chance = &text_at(*cell, "", {0, POOL_CARD_H + 8, 10, 50}, 24, MUTED());
+  c->chance->set_horizontal_alignment(TextAlign::Center);
+  c->chance->set_anchors(0, 0, 1, 0);
+  c->chance->set_offsets(0, POOL_CARD_H + 8, 0, POOL_CARD_H + 58);
+  return cell;
+}
+
+void station_view::bind_pool_cell(Control& row, std::size_t index) {
+  auto& cell = static_cast<pool_cell&>(row);
+  const station_pool::entry& found = m_pool_found.at(index);
+  cell.id = found.id;
+  cell.set_name("PoolCell " + found.id);
+  cell.card->set_name("PoolCard " + found.id);
+  cell.chance->set_name("PoolChance " + found.id);
+  cell.chance->set_text(vaq::ui::readable_text::format(station_pool::chance_text(found.weight, m_pool_total)));
+  // The catalog is read again here: the list's cells outlive the moment it was searched.
+  const Json* data = m_page->shell.game->cards.find(found.id);
+  cell.card->set_visible(data != nullptr);
+  if (data) vaq::ui::card_record::show(*cell.card, *data);
+}
+
 void station_view::fill_pool(const std::string& query) {
-  if (!m_pool_scroll) return;
-  if (m_pool_body) m_pool_body->queue_free();
-  auto& body = m_pool_scroll->add<Control>();
-  body.set_name("StationPoolList");
-  body.set_mouse_filter(MouseFilter::Ignore);
-  m_pool_body = &body;
+  if (!m_pool_list) return;
+  if (Control* empty = m_pool_empty.get()) empty->queue_free();
+  m_pool_empty.reset();
 
   const vaq::model::game_state& game = *m_page->shell.game;
-  const double total = station_pool::total_weight(game.pool);
-  const auto found = station_pool::matches(game.pool, game.cards, query);
-  if (found.empty()) {
-    body.set_custom_minimum_size({BODY_W - 20, 300});
-    const char* empty = m_page->pool_empty() ? "当前没有可抽取的卡牌。" : station_text::NOTHING_FOUND;
-    text_at(body, empty, {0, 0, BODY_W - 20, 300}, 30).set_name("StationPoolEmpty");
-    return;
-  }
-  constexpr int COLUMNS = 6;
-  const float pitch_x = (BODY_W - 20) / COLUMNS, card_w = 250, card_h = card_w * CARD_RATIO, pitch_y = card_h + 80;
-  const int rows = static_cast<int>((found.size() + COLUMNS - 1) / COLUMNS);
-  body.set_custom_minimum_size({BODY_W - 20, rows * pitch_y + 10});
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    const float x = (i % COLUMNS) * pitch_x, y = (i / COLUMNS) * pitch_y + 10;
-    const Json data = *found[i].card;
-    auto& c = card(body, data, {x + (pitch_x - card_w) / 2, y, card_w, card_h});
-    c.set_name("PoolCard " + found[i].id);
-    c.pressed.connect([this, data] { show_card(data); });
-    auto& chance = text_at(body, station_pool::chance_text(found[i].weight, total), {x, y + card_h + 8, pitch_x, 50},
-                           24, MUTED());
-    chance.set_horizontal_alignment(TextAlign::Center);
-    chance.set_name("PoolChance " + found[i].id);
-  }
+  m_pool_total = station_pool::total_weight(game.pool);
+  m_pool_found = station_pool::matches(game.pool, game.cards, query);
+  m_pool_list->set_count(m_pool_found.size());
+  if (!m_pool_found.empty()) return;
+  const char* empty = m_page->pool_empty() ? "当前没有可抽取的卡牌。" : station_text::NOTHING_FOUND;
+  auto& label = text_at(m_pool_list->body(), empty, {0, 0, BODY_W - 20, 300}, 30);
+  label.set_name("StationPoolEmpty");
+  m_pool_empty = label.weak<Control>();
 }
 
 // --------------------------------------------------------------------------------- results

@@ -9,7 +9,9 @@
 #include "engine/gui/line_edit.h"
 #include "engine/gui/scroll_container.h"
 #include "features/station_workshop/station_page.h"
+#include "features/station_workshop/station_pool.h"
 #include "ui/kit/album_view.h"
+#include "ui/kit/virtual_list.h"
 
 namespace vaq::features {
 
@@ -41,13 +43,19 @@ class station_view : public vaq::ui::album_view, public station_surface {
   void lobby_purchase(const vaq::engine::Rect2& box);
   void build_pool();
   void fill_pool(const std::string& query);
+  class pool_cell;
+  std::unique_ptr<vaq::engine::Control> make_pool_cell();
+  void bind_pool_cell(vaq::engine::Control& cell, std::size_t index);
   void build_results();
   void results_buttons(float y);
   void choose_tab(const std::string& tab);
 
   std::unique_ptr<station_page> m_page;
-  vaq::engine::ScrollContainer* m_pool_scroll = nullptr;
-  vaq::engine::Control* m_pool_body = nullptr;
+  vaq::ui::virtual_list* m_pool_list = nullptr;
+  // What the search found, and the whole pool's weight the chances share.
+  std::vector<station_pool::entry> m_pool_found;
+  double m_pool_total = 0;
+  vaq::engine::Weak<vaq::engine::Control> m_pool_empty;
   bool m_render_asked = false;
 };
 

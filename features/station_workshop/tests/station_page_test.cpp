@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 #include "engine/gui/line_edit.h"
 #include "features/station_workshop/station_mobile_view.h"
+#include "features/station_workshop/station_pool.h"
 #include "features/station_workshop/station_view.h"
 #include "shell/device_settings.h"
 #include "shell/tests/support/shell_rig.h"
+#include "ui/kit/virtual_list.h"
 
 namespace vaq::features {
 namespace {
@@ -316,6 +319,67 @@ TEST_F(StationPageTest, ThePoolListsEveryCardWithChancesSummingToAHundredAndTheF
     EXPECT_EQ(text("StationPoolEmpty"), "没有找到这张卡牌。");
     rig.reset();
   }
+}
+
+// The portrait list builds only the cards in view; scrolling shows every card of a long pool
+// with its own chance, a reused card opens its own card view, and a re-render keeps the offset.
+TEST_F(StationPageTest, ALongPortraitPoolShowsEveryCardAsItScrollsAndKeepsItsOffsetAcrossARender) {
+  start(TALL);
+  // 120 cards, copies of the first with names of their own.
+  Json pool = Json::object();
+  std::int64_t weight = 0;
+  Json model = shell().game->cards.begin()->card;
+  model.erase("foil");
+  for (int i = 0; i < 120; ++i) {
+    model["name"] = "长卡" + std::to_string(i);
+    shell().game->cards.put("long_" + std::to_string(i), model);
+    pool["long_" + std::to_string(i)] = ++weight;
+  }
+  shell().game->pool = pool;
+  shell().station_tab = "卡池一览";
+  shell()._render();
+  rig->step();
+  auto* list = dynamic_cast<vaq::ui::virtual_list*>(named("StationPoolScroll"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count(), pool.size());
+  EXPECT_LT(list->made_count(), pool.size() / 2) << "only the lines in view are built";
+
+  const double total = static_cast<double>(weight * (weight + 1) / 2);
+  std::map<std::string, std::string> seen;
+  for (float y = 0; !list->at_end() || seen.size() < pool.size(); y += 300) {
+    list->set_scroll_vertical(y);
+    rig->step();
+    for (Control* label : driver().all_containing("%"))
+      if (label->name().starts_with("PoolChance ")) seen[label->name().substr(11)] = Driver::text_of(*label);
+    if (y > 100000) break;
+  }
+  ASSERT_EQ(seen.size(), pool.size());
+  for (const auto& [id, shown] : seen)
+    EXPECT_EQ(shown, station_pool::chance_text(pool[id].get<double>(), total)) << id;
+
+  const std::size_t last = list->count() - 1;
+  const std::string last_id = std::next(pool.begin(), static_cast<std::ptrdiff_t>(last)).key();
+  ASSERT_NE(named("PoolCard " + last_id), nullptr);
+  driver().press(*named("PoolCard " + last_id));
+  rig->step();
+  ASSERT_NE(named("AlbumCardView"), nullptr);
+  EXPECT_NE(driver().by_text(shell().game->cards.find(last_id)->value("name", "")), nullptr);
+  ASSERT_TRUE(driver().press_text("返回"));
+  rig->step();
+
+  list->set_scroll_vertical(1500);
+  rig->step();
+  const std::size_t first = list->first_built();
+  shell()._render();
+  ASSERT_TRUE(rig->step_until([&] {
+    auto* now = dynamic_cast<vaq::ui::virtual_list*>(named("StationPoolScroll"));
+    return now && now != list && now->scroll_vertical() == 1500;
+  }));
+  list = dynamic_cast<vaq::ui::virtual_list*>(named("StationPoolScroll"));
+  rig->step();
+  EXPECT_EQ(list->first_built(), first);
+  const std::string first_id = std::next(pool.begin(), static_cast<std::ptrdiff_t>(first)).key();
+  EXPECT_EQ(list->row_of(first)->name(), "PoolCell " + first_id);
 }
 
 TEST_F(StationPageTest, ButtonsFollowTicketsCoinsAndBusyFlagsEveryFrame) {
