@@ -183,6 +183,8 @@ TEST_F(PeerLimitsTest, ANewRequestIsAnsweredWhileThreeThousandConnectionsIdle)
         GTEST_SKIP() << "the descriptor limit leaves no room for 3,000 connections";
     ASSERT_NO_FATAL_FAILURE(start());
     const int kIdle = 3000;
+    std::int64_t before = server_->resident_bytes();
+    int descriptors_before = server_->open_descriptors();
     std::vector<RawSocket> idle(kIdle);
     // Spread over addresses so no peer meets the per-address cap: this is about the total.
     for (int i = 0; i < kIdle; ++i)
@@ -192,8 +194,8 @@ TEST_F(PeerLimitsTest, ANewRequestIsAnsweredWhileThreeThousandConnectionsIdle)
     std::chrono::milliseconds took{};
     EXPECT_TRUE(server_->answers_within(1s, &took)) << took.count() << " ms";
     std::cout << kIdle << " idle connections: the server holds " << server_->open_descriptors()
-              << " descriptors and " << server_->resident_bytes() / 1024 << " KiB; a new request took "
-              << took.count() << " ms\n";
+              << " descriptors (" << descriptors_before << " before) and " << server_->resident_bytes() / 1024
+              << " KiB (" << before / 1024 << " KiB before); a new request took " << took.count() << " ms\n";
     EXPECT_TRUE(still_serving(*server_)) << "3,000 idle connections";
 }
 
