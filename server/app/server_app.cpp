@@ -6,6 +6,7 @@
 #include "server/dream/dream_family.h"
 #include "server/game/game_family.h"
 #include "server/mail/mail_family.h"
+#include "server/market/market_family.h"
 #include "server/redeem/redeem_family.h"
 #include "server/social/social_family.h"
 #include "server/store/migrations.h"
@@ -60,6 +61,7 @@ ServerApp::ServerApp(Settings settings, const Clock& clock)
     add_family(std::make_unique<DreamFamily>());
     add_family(std::make_unique<MailFamily>());
     add_family(std::make_unique<RedeemFamily>());
+    add_family(std::make_unique<MarketFamily>());
     for (const FamilyFactory& make : linked_families()) add_family(make());
 
     gateway_->install(router_);
