@@ -10,6 +10,7 @@
 #include "server/redeem/redeem_family.h"
 #include "server/social/social_family.h"
 #include "server/store/migrations.h"
+#include "server/tarot/tarot_family.h"
 
 namespace vaq::server {
 
@@ -62,6 +63,7 @@ ServerApp::ServerApp(Settings settings, const Clock& clock)
     add_family(std::make_unique<MailFamily>());
     add_family(std::make_unique<RedeemFamily>());
     add_family(std::make_unique<MarketFamily>());
+    add_family(std::make_unique<tarot::TarotFamily>());
     for (const FamilyFactory& make : linked_families()) add_family(make());
 
     gateway_->install(router_);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "server/core/crypto.h"
 
@@ -81,6 +82,9 @@ Settings Settings::from_json(const Json& j)
     take(j, "store", s.store);
     take(j, "files_dir", s.files_dir);
     take(j, "trusted_proxies", s.trusted_proxies);
+    tarot::TarotSettingsLoad tarot = tarot::parse_tarot_settings(j.contains("tarot") ? j["tarot"] : Json());
+    if (!tarot.error.empty()) throw std::runtime_error(tarot.error);
+    s.tarot = tarot.settings;
     if (s.threads < 1) s.threads = 1;
     return s;
 }
@@ -114,7 +118,8 @@ Json Settings::to_json() const
                 {"sqlite_synchronous", sqlite_synchronous},
                 {"store", store},
                 {"files_dir", files_dir},
-                {"trusted_proxies", trusted_proxies}};
+                {"trusted_proxies", trusted_proxies},
+                {"tarot", tarot.to_json()}};
 }
 
 bool is_process_setting(const std::string& key)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "server/core/json.h"
+#include "server/tarot/tarot_settings.h"
 
 namespace vaq::server {
 
@@ -50,6 +51,8 @@ struct Settings {
     std::string files_dir;
     // Peers whose X-Forwarded-For names the client (a load balancer in front of the service).
     std::vector<std::string> trusted_proxies;
+    // The "tarot" section: who writes interpretations, and how the queue runs.
+    tarot::TarotSettings tarot;
 
     // Not in the file: the signing secret is kept apart (mode 0600).
     std::string token_secret;

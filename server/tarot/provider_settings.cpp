@@ -115,6 +115,11 @@ Json ProviderSettings::to_json() const
                 {"temperature", temperature}};
 }
 
+bool take_whole_setting(const Json& section, const char* key, int& into, int low, int high, std::string& error)
+{
+    return take_whole(section, key, into, low, high, error);
+}
+
 ProviderSettingsLoad parse_provider_settings(const Json& section)
 {
     ProviderSettingsLoad load;

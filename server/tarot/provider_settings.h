@@ -38,6 +38,10 @@ struct ProviderSettingsLoad {
 // The section itself; absent or null keys take the defaults above.
 ProviderSettingsLoad parse_provider_settings(const Json& section);
 
+// Reads tarot.<key> as a whole number from `low` to `high` (7.0 counts as 7) into `into`; absent
+// or null leaves it. False with `error` naming the key otherwise.
+bool take_whole_setting(const Json& section, const char* key, int& into, int low, int high, std::string& error);
+
 struct ChatEndpoint {
     std::string url;  // base URL + "/chat/completions"
     bool loopback = false;
