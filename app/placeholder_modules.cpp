@@ -70,7 +70,7 @@ Task<void> friend_workshop_view(main& shell) {
 // ======================= Duel =======================
 
 Task<void> dream_background(main& shell, std::string action) {
-  if (shell.cloud_busy || !shell.server_mode() || shell.dream_refreshing || shell.cloud->busy) co_return;
+  if (shell.busy() || !shell.server_mode() || shell.dream_refreshing) co_return;
   shell.dream_refreshing = true;
   const std::string error = co_await shell.cloud->dream_action(action, shell.dream_room);
   shell.dream_refreshing = false;

@@ -51,7 +51,7 @@ vaq::engine::Clipboard& main::_clipboard() {
 }
 
 Task<void> main::_redeem_submit() {
-  if (cloud_busy || cloud->busy || !server_mode() || cloud->user_id.empty()) co_return;
+  if (busy() || !server_mode() || cloud->user_id.empty()) co_return;
   const std::string code = upper_ascii(vaq::model::text::trim(redeem_input));
   const std::size_t length = vaq::model::text::length(code);
   if (length < 6 || length > 64) {

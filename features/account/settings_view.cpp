@@ -135,6 +135,7 @@ void settings_view::render_portrait() {
   auto& status_line = text_at(*canvas, shell->status(), {40, 2060, 820, 100}, 26, MUTED());
   status_line.set_name("SettingsFooter");
   status_line.set_horizontal_alignment(TextAlign::Center);
+  repeat_status(&status_line);
   footer = &status_line;
 }
 
@@ -565,10 +566,6 @@ void settings_view::_fit() {
 void settings_view::frame_step(double seconds) {
   social_paper::frame_step(seconds);
   if (wide_layout) _fit();
-  if (footer && m_shell) {
-    const std::string text = m_shell->status();
-    if (footer->text() != text) footer->set_text(text);
-  }
 }
 
 }  // namespace vaq::features

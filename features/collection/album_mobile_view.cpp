@@ -33,24 +33,12 @@ std::vector<std::string> members(const Json& set) {
   return out;
 }
 
-// A whole number with an optional sign, else nothing.
-std::optional<long long> whole_number(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  std::size_t start = text[0] == '+' || text[0] == '-' ? 1 : 0;
-  if (start == text.size()) return std::nullopt;
-  for (std::size_t i = start; i < text.size(); ++i)
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-  long long value = 0;
-  const auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), value);
-  // Digits too long for the type still name a page beyond the last.
-  if (error == std::errc::result_out_of_range) value = 1LL << 62;
-  else if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return text[0] == '-' ? -value : value;
-}
-
 }  // namespace
 
-album_mobile_view::album_mobile_view() { set_name("album_mobile_view"); }
+album_mobile_view::album_mobile_view() {
+  set_name("album_mobile_view");
+  pins_footer = true;
+}
 
 // ------------------------------------------------------------------------------------ build
 
@@ -289,33 +277,15 @@ Button& album_mobile_view::button(Node& parent, const std::string& title, const 
 
 void album_mobile_view::_pager(Node& parent, int page, int pages, float y, std::function<void(int)> change) {
   const float x = content_x + (content_width - 526) / 2;
-  auto& prev = button(parent, "上一页", {x, y, 130, 56}, kit_action([change, page] { change(page - 1); }));
-  prev.set_name("AlbumPrevPage");
-  prev.set_disabled(busy() || page <= 0);
-  auto& field = parent.add<LineEdit>();
-  field.set_name("AlbumPageInput");
-  field.set_text(std::to_string(page + 1));
-  field.set_meta("virtual_keyboard", std::string("number"));
-  vaq::ui::mobile_paging::apply(field, vaq::ui::mobile_paging::kind::field);
-  field.set_rect({x + 170, y, 86, 56});
-  LineEdit* input = &field;
-  field.text_submitted.connect([this, input, page, pages, change](const std::string& text) {
-    if (busy()) return;
-    input->release_focus();
-    if (const auto number = whole_number(text)) {
-      const int to = static_cast<int>(std::clamp<long long>(*number - 1, 0, pages - 1));
-      // The content area is rebuilt after this handler returns; the field is freed with it.
-      call_deferred([change, to] { change(to); });
-    } else {
-      input->set_text(std::to_string(page + 1));
-    }
-  });
-  page_input = &field;
-  auto& count = text_at(parent, "/ " + std::to_string(pages), {x + 280, y, 76, 56}, 28, MUTED());
-  count.set_name("AlbumPageCount");
-  auto& next = button(parent, "下一页", {x + 396, y, 130, 56}, kit_action([change, page] { change(page + 1); }));
-  next.set_name("AlbumNextPage");
-  next.set_disabled(busy() || page >= pages - 1);
+  vaq::ui::pager::layout where;
+  where.prev = {x, y, 130, 56};
+  where.field = Rect2{x + 170, y, 86, 56};
+  where.count = {x + 280, y, 76, 56};
+  where.next = {x + 396, y, 130, 56};
+  where.name = "Album";
+  page_turner.build(*this, parent, where, std::move(change), [this] { return busy(); });
+  page_turner.show(page, pages, !busy());
+  page_input = page_turner.field();
 }
 
 vaq::ui::memory_card& album_mobile_view::card(Node& parent, const Json& data, const Rect2& rect) {
@@ -355,10 +325,5 @@ VBoxContainer& album_mobile_view::modal(const std::string& title) {
 void album_mobile_view::show_card(const Json& data) { vaq::ui::card_detail::show(*this, data); }
 
 // -------------------------------------------------------------------------------- per frame
-
-void album_mobile_view::frame_step(double seconds) {
-  album_view::frame_step(seconds);
-  if (Label* footer = status()) vaq::ui::status_style::fit_footer(*footer, *this);
-}
 
 }  // namespace vaq::features

@@ -39,9 +39,6 @@ class album_mobile_view : public vaq::ui::landscape_paper {
   float content_width = 0;
   vaq::engine::LineEdit* page_input = nullptr;
 
- protected:
-  void frame_step(double seconds) override;
-
  private:
   void left_column(const std::string& mode);
   void top_row(const std::string& mode);

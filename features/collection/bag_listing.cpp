@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "model/json.h"
+#include "ui/kit/pager.h"
 
 namespace vaq::features::bag_listing {
 
@@ -140,19 +141,6 @@ int clamp_page(std::int64_t page, int pages) {
   return static_cast<int>(std::clamp<std::int64_t>(page, 0, std::max(1, pages) - 1));
 }
 
-std::optional<int> submitted_page(std::string_view text, int pages) {
-  const std::string t = trim(text);
-  if (t.empty()) return std::nullopt;
-  std::size_t start = (t[0] == '-' || t[0] == '+') ? 1 : 0;
-  if (start == t.size()) return std::nullopt;
-  for (std::size_t i = start; i < t.size(); ++i)
-    if (!digit(t[i])) return std::nullopt;
-  // Long runs of digits are still whole numbers: past the last page is the last page.
-  if (t.size() - start > 9) return t[0] == '-' ? 0 : std::max(1, pages) - 1;
-  long long n = 0;
-  std::from_chars(t.data() + start, t.data() + t.size(), n);
-  if (t[0] == '-') n = -n;
-  return clamp_page(n - 1, pages);
-}
+std::optional<int> submitted_page(std::string_view text, int pages) { return vaq::ui::page_number(text, pages); }
 
 }  // namespace vaq::features::bag_listing

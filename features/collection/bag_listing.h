@@ -33,7 +33,7 @@ listing list(const vaq::model::game_state& game, std::string_view filter, const 
 Json prune(const Json& selected, const std::vector<std::string>& ids);
 int page_count(std::size_t matches);
 int clamp_page(std::int64_t page, int pages);
-// A page-field entry: a whole number n gives page n − 1 within 0 … pages − 1; anything else none.
+// A page-field entry, read as every pager reads it (vaq::ui::page_number).
 std::optional<int> submitted_page(std::string_view text, int pages);
 
 }  // namespace bag_listing

@@ -55,7 +55,10 @@ const char* const SORTS[] = {"名称", "面额从高到低", "持有数量从多
 
 }  // namespace
 
-bag_view::bag_view() { set_name("bag_view"); }
+bag_view::bag_view() {
+  set_name("bag_view");
+  pins_footer = true;
+}
 
 // ----------------------------------------------------------------------------------- build
 
@@ -170,34 +173,14 @@ void bag_view::build_footer_row() {
   all.toggled.connect([this](bool on) { select_page(on); });
   m_page_all = &all;
 
-  m_prev = &button(*canvas, "上一页", {270, y, 130, 56}, kit_action([this] { turn_to(page() - 1); }));
-  m_prev->set_name("BagPrevPage");
-  vaq::ui::mobile_paging::apply(*m_prev);
-  m_prev->set_position({270, y});
-
-  auto& field = canvas->add<LineEdit>();
-  field.set_name("BagPageField");
-  field.set_meta("virtual_keyboard", std::string("number"));
-  field.set_alignment(TextAlign::Center);
-  vaq::ui::mobile_paging::apply(field, vaq::ui::mobile_paging::kind::field);
-  field.set_position({430, y});
-  field.text_submitted.connect([this](const std::string& text) {
-    if (m_page_field) m_page_field->release_focus();
-    if (busy()) {
-      refresh();
-      return;
-    }
-    if (const auto wanted = bag_listing::submitted_page(text, m_pages)) set_page(*wanted);
-    refresh();
-  });
-  m_page_field = &field;
-
-  m_page_count = &text_at(*canvas, "/ 1", {530, y, 110, 56}, 28, MUTED());
-  m_page_count->set_name("BagPageCount");
-  m_next = &button(*canvas, "下一页", {650, y, 130, 56}, kit_action([this] { turn_to(page() + 1); }));
-  m_next->set_name("BagNextPage");
-  vaq::ui::mobile_paging::apply(*m_next);
-  m_next->set_position({650, y});
+  vaq::ui::pager::layout where;
+  where.prev = {270, y, 130, 56};
+  where.field = Rect2{430, y, 86, 56};
+  where.count = {530, y, 110, 56};
+  where.next = {650, y, 130, 56};
+  where.name = "Bag";
+  where.field_name = "BagPageField";
+  page_turner.build(*this, *canvas, where, [this](int wanted) { turn_to(wanted); }, [this] { return busy(); });
 
   const Rect2 line = narrow ? Rect2(24, y + 100, 852, 56) : Rect2(m_width - 24 - 520, y, 520, 56);
   m_selected = &text_at(*canvas, "", line, 28);
@@ -312,16 +295,13 @@ void bag_view::refresh() {
   m_summary->set_text(vaq::ui::readable_text::format("共 " + n(static_cast<std::int64_t>(m_matches.size())) +
                                                      " 种记忆  /  " + n(m_copies) + " 张卡牌     ·     点击卡牌选中"));
   m_selected->set_text(vaq::ui::readable_text::format("已选 " + n(static_cast<std::int64_t>(chosen)) + " 种（各 1 张）"));
-  m_page_count->set_text("/ " + n(m_pages));
-  m_page_field->set_text(n(page() + 1));
   const Json& sel = selection();
   const bool whole_page = !shown.empty() && std::all_of(shown.begin(), shown.end(), [&](const std::string& id) {
     return std::find(sel.begin(), sel.end(), Json(id)) != sel.end();
   });
   m_page_all->set_pressed(whole_page, false);
   m_page_all->set_disabled(!idle || shown.empty());
-  m_prev->set_disabled(!idle || page() <= 0);
-  m_next->set_disabled(!idle || page() >= m_pages - 1);
+  page_turner.show(page(), m_pages, idle);
   m_view->set_disabled(!idle || chosen != 1);
   m_decompose->set_disabled(!idle || chosen < 1);
   m_gift->set_disabled(!idle || !shell.server_mode() || chosen != 1);
@@ -498,7 +478,6 @@ void bag_view::gift_to(const std::string& card_id, const Json& peer) {
 
 void bag_view::frame_step(double seconds) {
   landscape_paper::frame_step(seconds);
-  if (Label* line = status()) vaq::ui::status_style::fit_footer(*line, *this);
   // The shell holds background re-renders back while a sheet of this page or the set list is open.
   const vaq::ui::set_picker* picker = m_sets ? vaq::ui::set_picker::of(*m_sets) : nullptr;
   const bool open = overlay.get() != nullptr || (picker && picker->is_open());

@@ -77,11 +77,7 @@ class bag_view : public vaq::ui::landscape_paper, public vaq::shell::gift_picker
   vaq::engine::Control* m_shelf = nullptr;
   vaq::engine::Label* m_summary = nullptr;
   vaq::engine::Label* m_selected = nullptr;
-  vaq::engine::Label* m_page_count = nullptr;
-  vaq::engine::LineEdit* m_page_field = nullptr;
   vaq::engine::CheckBox* m_page_all = nullptr;
-  vaq::engine::Button* m_prev = nullptr;
-  vaq::engine::Button* m_next = nullptr;
   vaq::engine::Button* m_view = nullptr;
   vaq::engine::Button* m_decompose = nullptr;
   vaq::engine::Button* m_gift = nullptr;

@@ -33,7 +33,10 @@ std::string n(std::int64_t value) { return std::to_string(value); }
 
 }  // namespace
 
-shop_view::shop_view() { set_name("shop_view"); }
+shop_view::shop_view() {
+  set_name("shop_view");
+  pins_footer = true;
+}
 
 // ----------------------------------------------------------------------------------- build
 
@@ -185,16 +188,14 @@ void shop_view::show_offer(const std::string& card_id) {
 
 void shop_view::build_footer() {
   const float y = m_footer_y;
-  m_prev = &button(*canvas, "上一页", {24, y, 130, 56}, kit_action([this] { turn(-1); }));
-  m_prev->set_name("ShopPrevPage");
-  vaq::ui::mobile_paging::apply(*m_prev);
-  m_prev->set_position({24, y});
-  auto& count = text_at(*canvas, n(m_offers.page + 1) + " / " + n(m_offers.pages), {174, y, 150, 56}, 28, MUTED());
-  count.set_name("ShopPageCount");
-  m_next = &button(*canvas, "下一页", {m_width - 24 - 130, y, 130, 56}, kit_action([this] { turn(1); }));
-  m_next->set_name("ShopNextPage");
-  vaq::ui::mobile_paging::apply(*m_next);
-  m_next->set_position({m_width - 24 - 130, y});
+  vaq::ui::pager::layout where;
+  where.prev = {24, y, 130, 56};
+  where.count = {174, y, 150, 56};
+  where.next = {m_width - 24 - 130, y, 130, 56};
+  where.name = "Shop";
+  where.dim_disabled = true;
+  page_turner.build(*this, *canvas, where, [this](int wanted) { turn_to(wanted); }, {});
+  page_turner.show(m_offers.page, m_offers.pages, !blocked());
   auto& rules = button(*canvas, "定型须知", {(m_width - 220) / 2, y, 220, 56}, kit_action([this] { show_rules(); }));
   rules.set_name("ShopRules");
   rules.set_font_size(28);
@@ -219,9 +220,8 @@ void shop_view::show_rules() {
   ok.set_disabled(false);
 }
 
-void shop_view::turn(int delta) {
+void shop_view::turn_to(int wanted) {
   if (blocked()) return;
-  const int wanted = m_offers.page + delta;
   if (wanted < 0 || wanted >= m_offers.pages) return;
   m_shell->shop_page_index = wanted;
   m_shell->_render();
@@ -243,20 +243,11 @@ void shop_view::update_controls() {
     const bool off = blocked() || m_sets->item_count() == 0;
     if (m_sets->is_disabled() != off) m_sets->set_disabled(off);
   }
-  const auto page_button = [](Button* b, bool off) {
-    if (!b) return;
-    if (b->is_disabled() != off) b->set_disabled(off);
-    Color tint = b->modulate();
-    tint.a = off ? 0.25f : 1.0f;
-    if (b->modulate() != tint) b->set_modulate(tint);
-  };
-  page_button(m_prev, blocked() || m_offers.page <= 0);
-  page_button(m_next, blocked() || (m_offers.page + 1) * shop_offers::PAGE_SIZE >= static_cast<int>(m_offers.offers.size()));
+  page_turner.show(m_offers.page, m_offers.pages, !blocked());
 }
 
 void shop_view::frame_step(double seconds) {
   landscape_paper::frame_step(seconds);
-  if (Label* line = status()) vaq::ui::status_style::fit_footer(*line, *this);
   update_controls();
 }
 

@@ -45,7 +45,7 @@ class shop_view : public vaq::ui::landscape_paper {
   void build_offers();
   void offer(const shop_offers::offer& item, int index, float offer_w, float card_w, float top);
   void build_footer();
-  void turn(int delta);
+  void turn_to(int wanted);
   bool blocked() const;
   void update_controls();
 
@@ -55,8 +55,6 @@ class shop_view : public vaq::ui::landscape_paper {
   float m_footer_y = 765;
   std::vector<buy_button> m_buys;
   vaq::engine::OptionButton* m_sets = nullptr;
-  vaq::engine::Button* m_prev = nullptr;
-  vaq::engine::Button* m_next = nullptr;
 };
 
 }  // namespace vaq::features

@@ -26,7 +26,10 @@ std::string n(std::int64_t value) { return std::to_string(value); }
 
 }  // namespace
 
-station_mobile_view::station_mobile_view() { set_name("station_mobile_view"); }
+station_mobile_view::station_mobile_view() {
+  set_name("station_mobile_view");
+  pins_footer = true;
+}
 
 // ----------------------------------------------------------------------------------- frame
 
@@ -214,32 +217,15 @@ void station_mobile_view::fill_pool() {
 
   // The pager under the row.
   const float y = card_h + 120;
-  auto& prev = button(row, "上一页", {0, y, 130, 56}, kit_action([this] { go_to_page(pool_page - 1); }));
-  prev.set_disabled(pool_page <= 0 || busy());
-  prev.set_name("StationPrevPage");
-  auto& field = row.add<LineEdit>();
-  field.set_name("StationPageInput");
-  field.set_text(std::to_string(pool_page + 1));
-  // Phones offer their number pad for this field.
-  field.set_meta("virtual_keyboard", std::string("number"));
-  vaq::ui::mobile_paging::apply(field, vaq::ui::mobile_paging::kind::field);
-  field.set_position({170, y});
-  LineEdit* input = &field;
-  field.text_submitted.connect([this, input, pages](const std::string& text) {
-    input->release_focus();
-    if (const auto page = station_pool::submitted_page(text, pages)) {
-      // The row is rebuilt after this handler returns; the field is freed with it.
-      call_deferred([this, page = *page] { go_to_page(page); });
-    } else {
-      input->set_text(std::to_string(pool_page + 1));
-    }
-  });
-  page_input = &field;
-  auto& count = text_at(row, "/ " + std::to_string(pages), {276, y, 110, 56}, 28, MUTED());
-  count.set_name("StationPageCount");
-  auto& next = button(row, "下一页", {400, y, 130, 56}, kit_action([this] { go_to_page(pool_page + 1); }));
-  next.set_disabled(pool_page >= pages - 1 || busy());
-  next.set_name("StationNextPage");
+  vaq::ui::pager::layout where;
+  where.prev = {0, y, 130, 56};
+  where.field = Rect2{170, y, 86, 56};
+  where.count = {276, y, 110, 56};
+  where.next = {400, y, 130, 56};
+  where.name = "Station";
+  page_turner.build(*this, row, where, [this](int page) { go_to_page(page); }, [this] { return busy(); });
+  page_turner.show(pool_page, pages, !busy());
+  page_input = page_turner.field();
 }
 
 void station_mobile_view::go_to_page(int page) {
@@ -339,14 +325,10 @@ void station_mobile_view::reveal() { m_page->reveal(*this); }
 
 void station_mobile_view::resize_results(float) { _fit(); }
 
+std::string station_mobile_view::footer_text() const { return m_page ? m_page->footer_text() : landscape_paper::footer_text(); }
+
 void station_mobile_view::frame_step(double seconds) {
-  elapsed += seconds;
-  if (Label* footer = status()) {
-    const std::string text = m_page->footer_text();
-    if (footer->text() != text) footer->set_text(text);
-    // Wide windows keep the footer in the strip under the safe area, whatever else runs.
-    vaq::ui::status_style::fit_footer(*footer, *this);
-  }
+  landscape_paper::frame_step(seconds);
   update_buttons();
   // The shell holds back background syncs and owed renders while the purchase window is open.
   const bool open = overlay.get() != nullptr;

@@ -37,6 +37,7 @@ class station_mobile_view : public vaq::ui::landscape_paper, public station_surf
 
  protected:
   void frame_step(double seconds) override;
+  std::string footer_text() const override;
 
  private:
   void build_frame();

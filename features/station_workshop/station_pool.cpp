@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ui/kit/pager.h"
+
 namespace vaq::features::station_pool {
 
 namespace {
@@ -63,19 +65,6 @@ int page_count(std::size_t matches) {
 
 int clamp_page(int page, int pages) { return std::clamp(page, 0, std::max(0, pages - 1)); }
 
-std::optional<int> submitted_page(std::string_view text, int pages) {
-  std::size_t at = 0;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-  if (at == text.size()) return std::nullopt;
-  long long n = 0;
-  for (; at < text.size(); ++at) {
-    if (text[at] < '0' || text[at] > '9') return std::nullopt;
-    // Any number past the last page means the last page; stop before it can overflow.
-    n = std::min<long long>(n * 10 + (text[at] - '0'), 1'000'000'000LL);
-  }
-  if (negative) n = -n;
-  return clamp_page(static_cast<int>(std::clamp<long long>(n - 1, -1, 1'000'000'000LL)), pages);
-}
+std::optional<int> submitted_page(std::string_view text, int pages) { return vaq::ui::page_number(text, pages); }
 
 }  // namespace vaq::features::station_pool

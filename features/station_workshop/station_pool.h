@@ -35,8 +35,7 @@ std::string foil_line(const Json& economy, bool landscape);
 
 int page_count(std::size_t matches);
 int clamp_page(int page, int pages);
-// The page (from 0) that a text submitted in the page field asks for; nothing when the text is
-// no whole number.
+// A page-field entry, read as every pager reads it (vaq::ui::page_number).
 std::optional<int> submitted_page(std::string_view text, int pages);
 
 }  // namespace vaq::features::station_pool

@@ -29,7 +29,10 @@ std::string n(std::int64_t value) { return std::to_string(value); }
 
 }  // namespace
 
-station_view::station_view() { set_name("station_view"); }
+station_view::station_view() {
+  set_name("station_view");
+  pins_footer = true;
+}
 
 // ----------------------------------------------------------------------------------- frame
 
@@ -335,14 +338,10 @@ void station_view::reveal() { m_page->reveal(*this); }
 
 void station_view::resize_results(float) { _fit(); }
 
+std::string station_view::footer_text() const { return m_page ? m_page->footer_text() : album_view::footer_text(); }
+
 void station_view::frame_step(double seconds) {
-  elapsed += seconds;
-  if (Label* footer = status()) {
-    const std::string text = m_page->footer_text();
-    if (footer->text() != text) footer->set_text(text);
-    // Wide windows keep the footer in the strip under the safe area, whatever else runs.
-    vaq::ui::status_style::fit_footer(*footer, *this);
-  }
+  album_view::frame_step(seconds);
   update_buttons();
 }
 

@@ -34,6 +34,7 @@ class station_view : public vaq::ui::album_view, public station_surface {
 
  protected:
   void frame_step(double seconds) override;
+  std::string footer_text() const override;
 
  private:
   void build_frame();

@@ -134,9 +134,7 @@ TEST_F(ReleaseCheckOnBackend, NoReleaseThenANewerOptionalBuildThenARequiredOneTh
   next.updates.attach(next.http, nullptr, nullptr, next.folder.path());
   EXPECT_TRUE(next.updates.required);
   EXPECT_EQ(next.updates.seen_sequence, 2);
-  const std::string email = testing::fresh_email("update");
-  EXPECT_EQ(next.run(next.cloud->sign_up(email, "river-stone-42")), "");
-  EXPECT_EQ(next.run(next.cloud->sign_in(email, "river-stone-42")), "");
+  EXPECT_TRUE(next.sign_up_and_in(testing::fresh_email("update")));
   EXPECT_EQ(next.run(next.cloud->sync_game()), client_updates::UPDATE_REQUIRED_TEXT);
 
   // A manifest that no longer requires it clears the flag.

@@ -25,9 +25,7 @@ class GameRoutineTest : public ::testing::Test {
   void SetUp() override {
     if (!backend_process::available()) GTEST_SKIP() << "the backend service is not part of this build";
     rig.connect(testing::shared_backend().url(), testing::test_publishable_key());
-    const std::string email = testing::fresh_email();
-    ASSERT_EQ(rig.run(rig.cloud->sign_up(email, PASSWORD)), "");
-    ASSERT_EQ(rig.run(rig.cloud->sign_in(email, PASSWORD)), "");
+    ASSERT_TRUE(rig.sign_up_and_in(testing::fresh_email()));
   }
   std::string sync() { return rig.run(rig.cloud->sync_game()); }
   std::string act(const std::string& action, Json args = Json::object()) {
@@ -111,8 +109,7 @@ TEST(GameRoutineUpdateGateTest, AnOldBuildIsStoppedAndEveryLaterRoutineCallStays
   client_rig rig;
   rig.connect(backend.url(), testing::test_publishable_key());
   const std::string email = testing::fresh_email();
-  ASSERT_EQ(rig.run(rig.cloud->sign_up(email, PASSWORD)), "");
-  ASSERT_EQ(rig.run(rig.cloud->sign_in(email, PASSWORD)), "");
+  ASSERT_TRUE(rig.sign_up_and_in(email));
 
   EXPECT_EQ(rig.run(rig.cloud->sync_game()), "客户端版本过旧，请到设置 → 关于检查更新。");
   EXPECT_TRUE(rig.updates.required);

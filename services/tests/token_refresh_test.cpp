@@ -2,8 +2,12 @@
 // when the refresh token itself is refused.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "services/tests/support/backend_process.h"
 #include "services/tests/support/client_rig.h"
+#include "services/tests/support/gated_proxy.h"
 #include "services/tests/support/scripted_server.h"
 
 namespace vaq::services {
@@ -23,10 +27,8 @@ TEST(TokenRefreshTest, RefreshesFromFiftyNineMinutesOnAndTheSavedSignInFollows) 
   if (!backend_process::available()) GTEST_SKIP() << "the backend service is not part of this build";
   client_rig rig;
   rig.connect(testing::shared_backend().url(), testing::test_publishable_key());
-  const std::string email = testing::fresh_email();
-  ASSERT_EQ(rig.run(rig.cloud->sign_up(email, PASSWORD)), "");
   rig.cloud->auto_login = true;
-  ASSERT_EQ(rig.run(rig.cloud->sign_in(email, PASSWORD)), "");
+  ASSERT_TRUE(rig.sign_up_and_in(testing::fresh_email()));
   const std::string first_refresh = rig.cloud->refresh_token;
   ASSERT_EQ(testing::saved_record(rig.store)["refresh_token"], first_refresh);
 
@@ -47,19 +49,24 @@ TEST(TokenRefreshTest, RefreshesFromFiftyNineMinutesOnAndTheSavedSignInFollows) 
 
 TEST(TokenRefreshTest, TwoRequestsShareOneRefreshAndThenMeetTheOneExchangeRule) {
   if (!backend_process::available()) GTEST_SKIP() << "the backend service is not part of this build";
+  // The backend's replies wait at a gate: a loopback reply could otherwise end the refresh before
+  // the second request starts, or the first's own exchange before the second meets it.
+  testing::gated_proxy gate(testing::shared_backend().url());
   client_rig rig;
-  rig.connect(testing::shared_backend().url(), testing::test_publishable_key());
-  const std::string email = testing::fresh_email();
-  ASSERT_EQ(rig.run(rig.cloud->sign_up(email, PASSWORD)), "");
+  rig.connect(gate.url(), testing::test_publishable_key());
   rig.cloud->auto_login = true;
-  ASSERT_EQ(rig.run(rig.cloud->sign_in(email, PASSWORD)), "");
+  ASSERT_TRUE(rig.sign_up_and_in(testing::fresh_email()));
   rig.cloud->token_expires_at = 0;
 
+  gate.shut();
   auto first = rig.begin(rig.cloud->_request(RPC, "POST", Json{{"p_action", "sync"}}));
   auto second = rig.begin(rig.cloud->_request(RPC, "POST", Json{{"p_action", "sync"}}));
   EXPECT_TRUE(rig.cloud->refreshing);
   EXPECT_FALSE(second.done());
+  // The refresh passes; the first request's own exchange then waits at the gate.
+  gate.pass(1);
   EXPECT_EQ(rig.finish(second).error, "正在连接，请稍候。");
+  gate.open();
   rig.finish(first);
   EXPECT_EQ(rig.store.saves, 2);  // the sign-in and exactly one refresh
   EXPECT_FALSE(rig.cloud->refreshing);
@@ -166,6 +173,9 @@ TEST_F(ScriptedRefreshTest, AWaiterGivesUpAfterTwentySecondsOrACancel) {
   auto owner = rig.begin(rig.cloud->_request(RPC, "POST"));
   auto waiter = rig.begin(rig.cloud->_request(RPC, "POST"));
   rig.step(2);
+  // The refresh is at the backend before the clock moves on; a loaded machine may take more
+  // than two frames to send it.
+  ASSERT_TRUE(rig.step_until([&] { return refreshes_sent() == 1; }));
   rig.advance(19.9);
   EXPECT_FALSE(waiter.done());
   rig.advance(0.2);
@@ -184,10 +194,19 @@ TEST_F(ScriptedRefreshTest, AWaiterGivesUpAfterTwentySecondsOrACancel) {
 }
 
 TEST_F(ScriptedRefreshTest, AnAccountSwitchDuringTheRefreshWins) {
-  refresh_answers(scripted_server::reply::after(std::chrono::milliseconds(150), 200, session_reply(USER)));
+  // The refresh is answered only once the account has changed, whatever the machine's speed.
+  std::atomic<bool> switched{false};
+  const std::string renewed = session_reply(USER);
+  server.on_request([&](const scripted_server::received& request) {
+    if (request.target != REFRESH_TARGET) return scripted_server::reply{200, "{}"};
+    while (!switched) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return scripted_server::reply{200, renewed};
+  });
   auto request = rig.begin(rig.cloud->_request(RPC, "POST"));
   rig.step(2);
+  ASSERT_TRUE(rig.step_until([&] { return refreshes_sent() == 1; }));
   rig.cloud->sign_out();
+  switched = true;
   EXPECT_EQ(rig.finish(request).error, "账号已切换，请重新登录。");
   EXPECT_EQ(rig.cloud->token, "");
 }

@@ -25,9 +25,7 @@ class ShellFrameTest : public ::testing::Test {
   // Steps until no request of the shell or its polls runs.
   void settle() {
     rig->step(2);
-    ASSERT_TRUE(rig->step_until([&] {
-      return !shell().cloud_busy && !shell().cloud->busy && !shell().mail_polling && !shell().chat_busy;
-    }));
+    ASSERT_TRUE(rig->step_until([&] { return rig->idle(); }));
   }
   std::int64_t renders() { return shell().memos["scroll_generation"].get<std::int64_t>(); }
   // Jumps to the background sync's due time and waits for that sync to end; the delay it set.

@@ -31,9 +31,7 @@ class ShellSessionTest : public ::testing::Test {
   // Steps until neither the shell nor one of its polls has a request running.
   void settle() {
     rig->step(2);
-    ASSERT_TRUE(rig->step_until([&] {
-      return !shell().cloud_busy && !shell().cloud->busy && !shell().mail_polling && !shell().chat_busy;
-    }));
+    ASSERT_TRUE(rig->step_until([&] { return rig->idle(); }));
   }
   void go(const std::string& page) {
     shell()._go_to(page);

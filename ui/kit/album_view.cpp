@@ -148,13 +148,15 @@ memory_card& album_view::card(Node& parent, const Json& data, const Rect2& rect)
 }
 
 void album_view::_pager(Node& parent, int page, int pages, float y, std::function<void(int)> change) {
-  auto& prev = button(parent, "上一页", {1120, y, 210, 65}, kit_action([change, page] { change(page - 1); }));
-  if (page <= 0) prev.set_disabled(true);
-  auto& count = text_at(parent, std::to_string(page + 1) + " / " + std::to_string(pages), {1360, y, 200, 65}, 27,
-                        MUTED());
-  count.set_horizontal_alignment(TextAlign::Center);
-  auto& next = button(parent, "下一页", {1590, y, 210, 65}, kit_action([change, page] { change(page + 1); }));
-  if (page >= pages - 1) next.set_disabled(true);
+  pager::layout where;
+  where.prev = {1120, y, 210, 65};
+  where.count = {1360, y, 200, 65};
+  where.next = {1590, y, 210, 65};
+  where.count_font = 27;
+  where.count_centred = true;
+  where.compact = false;
+  page_turner.build(*this, parent, where, std::move(change), {});
+  page_turner.show(page, pages, !busy());
 }
 
 Control& album_view::shade(Node& parent, const Rect2& rect, float alpha) {

@@ -17,6 +17,7 @@
 #include "model/json.h"
 #include "ui/kit/home_view.h"
 #include "ui/kit/memory_card.h"
+#include "ui/kit/pager.h"
 
 namespace vaq::shell {
 class main;
@@ -63,6 +64,8 @@ class album_view : public home_view {
   // --- Fields ---
   vaq::engine::Control* right = nullptr;
   vaq::engine::Weak<vaq::engine::Control> overlay;
+  // The list's pager (rebuilt with the list).
+  pager page_turner;
   vaq::engine::VBoxContainer* modal_body = nullptr;
   vaq::engine::LineEdit* search = nullptr;
   bool submitted = false;

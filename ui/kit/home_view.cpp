@@ -123,13 +123,21 @@ void home_view::set_status(Label* label) {
   if (label) status_style::apply(*label);
 }
 
+void home_view::repeat_status(Label* label) { m_repeat = label; }
+
+std::string home_view::footer_text() const { return host ? host->feedback() : std::string(); }
+
 void home_view::frame_step(double seconds) {
   if (responsive_home) _fit();
   elapsed += seconds;
-  if (Label* footer = m_status.get(); footer && host) {
-    const std::string text = host->feedback();
-    if (footer->text() != text) footer->set_text(text);
+  Label* footer = m_status.get();
+  Label* repeat = m_repeat.get();
+  if ((footer || repeat) && host) {
+    const std::string text = footer_text();
+    for (Label* line : {footer, repeat})
+      if (line && line->text() != text) line->set_text(text);
   }
+  if (footer && pins_footer) status_style::fit_footer(*footer, *this);
   if (responsive_home || legacy_home_only) home_frame(seconds);
 }
 

@@ -50,8 +50,11 @@ class home_view : public vaq::engine::Control {
   vaq::engine::Control* canvas = nullptr;
   double elapsed = 0.0;
   vaq::engine::Label* status() const { return m_status.get(); }
-  // Applies the status style to the label at once.
+  // The page's footer: the label gets the status style at once and repeats the status line every
+  // frame (the footer step).
   void set_status(vaq::engine::Label* label);
+  // A label of the page's own look that repeats the status line every frame but is not its footer.
+  void repeat_status(vaq::engine::Label* label);
 
   // --- Drawing ---
   vaq::engine::TextureRect& _doodle(vaq::engine::Node& parent, const std::string& icon,
@@ -101,8 +104,12 @@ class home_view : public vaq::engine::Control {
   bool home_rebuild_pending = false;
 
  protected:
-  // The per-frame step; descendants extend it (base first) or replace it.
+  // The per-frame step; descendants extend it (base first). It runs the footer step.
   virtual void frame_step(double seconds);
+  // The footer's text: the status line; a page may leave parts of it out.
+  virtual std::string footer_text() const;
+  // Wide windows keep the footer in the strip under the safe area (the footer rule, every frame).
+  bool pins_footer = false;
   // The canvas and backdrop every build starts from.
   void make_canvas(vaq::engine::Vec2 logical_size);
 
@@ -128,6 +135,7 @@ class home_view : public vaq::engine::Control {
                                           float font_size, vaq::engine::Color color, bool landscape);
 
   vaq::engine::Weak<vaq::engine::Label> m_status;
+  vaq::engine::Weak<vaq::engine::Label> m_repeat;
   bool m_fit_connected = false;
   vaq::shell::main* m_shell = nullptr;  // set when the home page is built
   vaq::engine::Control* m_bar = nullptr;

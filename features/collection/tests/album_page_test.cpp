@@ -29,16 +29,8 @@ class AlbumPageTest : public ::testing::TestWithParam<Vec2> {
   void start(Vec2 window) {
     auto* backend = testing::album_backend();
     if (!backend) GTEST_SKIP() << "the backend service is not part of this build";
-    vaq::shell::testing::rig_options options;
-    options.url = backend->url();
-    options.key = backend->publishable_key();
-    options.window = window;
-    rig = std::make_unique<shell_rig>(options);
-    ASSERT_TRUE(rig->wait_for_gate());
-    ASSERT_TRUE(rig->updates.startup_ready) << rig->updates.content_message;
-    rig->sign_in_fresh();
-    ASSERT_TRUE(shell().server_mode()) << shell().status();
-    settle();
+    rig = std::make_unique<shell_rig>(vaq::shell::testing::rig_options::on(*backend, window));
+    ASSERT_TRUE(rig->start_signed_in());
     open_album();
   }
   void open_album() {
@@ -47,11 +39,8 @@ class AlbumPageTest : public ::testing::TestWithParam<Vec2> {
   }
   main& shell() { return rig->shell(); }
   Driver& driver() { return rig->driver(); }
-  bool idle() { return !shell().cloud_busy && !shell().cloud->busy && !shell().mail_polling && !shell().chat_busy; }
-  void settle() {
-    rig->step(2);
-    ASSERT_TRUE(rig->step_until([&] { return idle(); }));
-  }
+  bool idle() { return rig->idle(); }
+  void settle() { ASSERT_TRUE(rig->settle()); }
   void run(Task<void> task) {
     settle();
     ASSERT_TRUE(rig->run(std::move(task)));

@@ -20,17 +20,10 @@ TEST_P(AlbumScreenshots, ShelvesWithANormalAndAFoilBookAndTheCollectArea) {
   if (!backend) GTEST_SKIP() << "the backend service is not part of this build";
   const Vec2 window = GetParam();
   const std::string family = window.x > window.y ? "landscape" : "portrait";
-  vaq::shell::testing::rig_options options;
-  options.url = backend->url();
-  options.key = backend->publishable_key();
-  options.window = window;
-  shell_rig rig(options);
+  shell_rig rig(vaq::shell::testing::rig_options::on(*backend, window));
   auto& shell = rig.shell();
-  ASSERT_TRUE(rig.wait_for_gate());
-  ASSERT_TRUE(rig.updates.startup_ready) << rig.updates.content_message;
-  rig.sign_in_fresh();
-  ASSERT_TRUE(shell.server_mode()) << shell.status();
-  const auto idle = [&] { return !shell.cloud_busy && !shell.cloud->busy && !shell.mail_polling && !shell.chat_busy; };
+  ASSERT_TRUE(rig.start_signed_in());
+  const auto idle = [&] { return rig.idle(); };
   const auto run = [&](Task<void> task) {
     ASSERT_TRUE(rig.step_until(idle));
     ASSERT_TRUE(rig.run(std::move(task)));

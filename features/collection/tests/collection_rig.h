@@ -28,27 +28,17 @@ class collection_test : public ::testing::Test {
   void start(Vec2 window, const std::string& title, bool foil_mints = false) {
     backend_process* backend = collection_backend(foil_mints);
     ASSERT_NE(backend, nullptr) << "the backend service is part of this build";
-    vaq::shell::testing::rig_options options;
-    options.url = backend->url();
-    options.key = backend->publishable_key();
-    options.window = window;
+    auto options = vaq::shell::testing::rig_options::on(*backend, window);
     // The bag leads to the market, whose page is not written yet.
     options.pages = vaq::shell::testing::rig_pages::unbuilt_stand_ins;
     rig = std::make_unique<shell_rig>(options);
-    ASSERT_TRUE(rig->wait_for_gate());
-    ASSERT_TRUE(rig->updates.startup_ready) << rig->updates.content_message;
-    rig->sign_in_fresh();
-    ASSERT_TRUE(shell().server_mode()) << shell().status();
-    settle();
+    ASSERT_TRUE(rig->start_signed_in());
     go(title);
   }
   main& shell() { return rig->shell(); }
   Driver& driver() { return rig->driver(); }
-  bool idle() { return !shell().cloud_busy && !shell().cloud->busy && !shell().mail_polling && !shell().chat_busy; }
-  void settle() {
-    rig->step(2);
-    ASSERT_TRUE(rig->step_until([&] { return idle(); }));
-  }
+  bool idle() { return rig->idle(); }
+  void settle() { ASSERT_TRUE(rig->settle()); }
   void go(const std::string& title) {
     shell()._go_to(title);
     settle();

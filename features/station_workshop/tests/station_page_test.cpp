@@ -30,23 +30,15 @@ class StationPageTest : public ::testing::Test {
     vaq::shell::testing::rig_options options;
     options.window = window;
     rig = std::make_unique<shell_rig>(options);
-    ASSERT_TRUE(rig->wait_for_gate());
-    ASSERT_TRUE(rig->updates.startup_ready) << rig->updates.content_message;
-    rig->sign_in_fresh();
-    ASSERT_TRUE(shell().server_mode()) << shell().status();
-    settle();
-    shell()._go_to("神秘车站");
-    settle();
+    ASSERT_TRUE(rig->start_signed_in());
+    ASSERT_NE(rig->open(vaq::shell::titles::STATION, window), nullptr);
   }
   main& shell() { return rig->shell(); }
   Driver& driver() { return rig->driver(); }
-  bool idle() { return !shell().cloud_busy && !shell().cloud->busy && !shell().mail_polling && !shell().chat_busy; }
+  bool idle() { return rig->idle(); }
   // Steps until nothing runs; a background sync may fall due at any frame, so callers that
   // need the shell idle wait for it right before they act.
-  void settle() {
-    rig->step(2);
-    ASSERT_TRUE(rig->step_until([&] { return idle(); }));
-  }
+  void settle() { ASSERT_TRUE(rig->settle()); }
   // Runs a shell handler to its end (a busy shell would ignore it), then lets the page settle.
   void run(Task<void> task) {
     settle();

@@ -37,6 +37,14 @@ bool client_rig::step_until(const std::function<bool()>& ready, double real_seco
   return true;
 }
 
+::testing::AssertionResult client_rig::sign_up_and_in(const std::string& email, const std::string& password) {
+  const std::string up = run(cloud->sign_up(email, password));
+  if (!up.empty()) return ::testing::AssertionFailure() << "sign-up: " << up;
+  const std::string in = run(cloud->sign_in(email, password));
+  if (!in.empty()) return ::testing::AssertionFailure() << "sign-in: " << in;
+  return ::testing::AssertionSuccess();
+}
+
 std::string fresh_email(const std::string& tag) {
   static std::atomic<int> counter{0};
   return tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "@vaq.test";

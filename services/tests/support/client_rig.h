@@ -31,6 +31,8 @@ struct pending {
   const T& get() const { return **value; }
 };
 
+inline constexpr const char* PASSWORD = "river-stone-42";
+
 class client_rig {
  public:
   struct no_store_t {};
@@ -85,6 +87,8 @@ class client_rig {
   }
   // Steps frames until the predicate holds (or `real_seconds` pass).
   bool step_until(const std::function<bool()>& ready, double real_seconds = 20.0);
+  // Signs a new account up and then in (connect first); a failure names the step and its text.
+  ::testing::AssertionResult sign_up_and_in(const std::string& email, const std::string& password = PASSWORD);
 
   temp_folder folder;
   vaq::engine::FakeClock clock;

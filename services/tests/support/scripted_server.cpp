@@ -112,9 +112,16 @@ void scripted_server::accept_loop() {
 }
 
 scripted_server::reply scripted_server::answer(const received& request) {
-  std::lock_guard lock(mutex_);
-  requests_.push_back(request);
-  return handler_ ? handler_(request) : reply{};
+  handler h;
+  {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(request);
+    h = handler_;
+  }
+  // Handlers run one at a time, outside the lock that guards the record, so a handler that waits
+  // for the test never keeps the test from reading what arrived.
+  std::lock_guard serial(handling_);
+  return h ? h(request) : reply{};
 }
 
 void scripted_server::serve(int socket) {

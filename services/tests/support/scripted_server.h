@@ -68,6 +68,7 @@ class scripted_server {
   std::atomic<bool> stopping_{false};
   std::thread acceptor_;
   mutable std::mutex mutex_;
+  std::mutex handling_;
   handler handler_;
   std::vector<received> requests_;
   std::vector<std::thread> connections_;
