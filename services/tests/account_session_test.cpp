@@ -3,6 +3,7 @@
 
 #include "services/tests/support/backend_process.h"
 #include "services/tests/support/client_rig.h"
+#include "services/tests/support/gated_proxy.h"
 
 namespace vaq::services {
 namespace {
@@ -110,10 +111,16 @@ TEST_F(AccountSessionTest, TheServerLogoutRevokesTheSession) {
 }
 
 TEST_F(AccountSessionTest, AccountSwitchDuringSignInWins) {
+  // The sign-in's reply waits at a gate until the account has changed: a loopback reply could
+  // otherwise end the sign-in before the next line.
+  testing::gated_proxy gate(backend->url());
+  rig.connect(gate.url(), testing::test_publishable_key());
   const std::string email = fresh_email();
   ASSERT_EQ(signed_up(email), "");
+  gate.shut();
   auto signing_in = rig.begin(rig.cloud->sign_in(email, PASSWORD));
   rig.cloud->sign_out();
+  gate.open();
   EXPECT_EQ(rig.finish(signing_in), "账号已切换，请重新登录。");
   EXPECT_EQ(rig.cloud->user_id, "");
   EXPECT_EQ(rig.cloud->token, "");

@@ -232,13 +232,14 @@ TEST_F(FeatureRoutinesTest, RequestBodiesCarryWhatEachChangeNeeds) {
 }
 
 TEST_F(FeatureRoutinesTest, AProfileReplyThatArrivesAfterAnAccountSwitchIsNotTaken) {
-  answer([](const std::string&, const Json&) {
-    return scripted_server::reply::after(std::chrono::milliseconds(150), 200, good_reply("vaq_profile").dump());
-  });
+  answer([](const std::string&, const Json&) { return scripted_server::reply(200, good_reply("vaq_profile").dump()); });
+  // The reply waits until the account has changed, whatever the machine's speed.
+  server.hold_replies();
   rig.cloud->profile_data = Json{{"collections", Json::array({"mine"})}};
   auto pending = rig.begin(rig.cloud->profile_action());
   rig.step(5);
   rig.cloud->user_id = "00000000-0000-4000-8000-000000000002";
+  server.release_replies();
   EXPECT_EQ(rig.finish(pending), "账号已切换，请重新打开空间。");
   EXPECT_EQ(rig.cloud->profile_data["collections"][0], "mine");
 }

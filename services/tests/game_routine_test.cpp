@@ -159,6 +159,8 @@ TEST_F(ScriptedGameTest, AChangeThatTimesOutIsRetriedOnlyAfterASyncWithANewId) {
   server.always(scripted_server::reply::stalled());
   auto change = rig.begin(rig.cloud->game_action("open_pack", Json{{"count", 1}}));
   rig.step(3);
+  // The change is at the server before the clock moves on; a loaded machine may take longer.
+  ASSERT_TRUE(rig.step_until([&] { return server.requests().size() == 2; }));
   rig.advance(17.5);
   ASSERT_TRUE(change.done());
   EXPECT_EQ(change.get(), "连接超时，正在等待同步确认结果。请勿重复提交。");

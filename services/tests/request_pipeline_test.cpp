@@ -175,31 +175,38 @@ TEST_F(RequestPipelineTest, TheProfileUploadWaitsSixtyTwoSeconds) {
 }
 
 TEST_F(RequestPipelineTest, ASecondRequestWhileOneIsInFlightIsRefusedAtOnce) {
-  server.always(scripted_server::reply::after(std::chrono::milliseconds(300), 200, "{}"));
+  server.always({200, "{}"});
+  server.hold_replies();
   auto first = rig.begin(rig.cloud->_request(RPC, "POST"));
   EXPECT_TRUE(rig.cloud->busy);
   auto second = rig.begin(rig.cloud->_request(RPC, "POST"));
   ASSERT_TRUE(second.done());
   EXPECT_EQ(second.get().error, "正在连接，请稍候。");
+  server.release_replies();
   EXPECT_EQ(rig.finish(first).error, "");
   EXPECT_FALSE(rig.cloud->busy);
   EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST_F(RequestPipelineTest, RepliesAfterACancelOrAnAccountSwitchAreStale) {
-  server.always(scripted_server::reply::after(std::chrono::milliseconds(200), 200, R"({"state":{}})"));
+  // Each reply waits until the test has cancelled or switched, whatever the machine's speed.
+  server.always({200, R"({"state":{}})"});
+  server.hold_replies();
 
   auto cancelled = rig.begin(rig.cloud->_request(RPC, "POST"));
   rig.step(2);
   rig.cloud->cancel_pending_requests();
   EXPECT_TRUE(rig.cloud->busy);  // the live exchange clears it when its wait notices
+  server.release_replies();
   EXPECT_EQ(rig.finish(cancelled).error, "已停止等待，请同步确认上次操作结果。");
   EXPECT_FALSE(rig.cloud->busy);
 
+  server.hold_replies();
   auto switched = rig.begin(rig.cloud->_request(RPC, "POST"));
   rig.step(2);
   rig.cloud->sign_out();
   rig.cloud->token = "someone-else";
+  server.release_replies();
   const auto result = rig.finish(switched);
   EXPECT_EQ(result.error, "账号已切换，请重新操作。");
   EXPECT_TRUE(result.data.is_null());

@@ -2,9 +2,6 @@
 // when the refresh token itself is refused.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 #include "services/tests/support/backend_process.h"
 #include "services/tests/support/client_rig.h"
 #include "services/tests/support/gated_proxy.h"
@@ -195,18 +192,12 @@ TEST_F(ScriptedRefreshTest, AWaiterGivesUpAfterTwentySecondsOrACancel) {
 
 TEST_F(ScriptedRefreshTest, AnAccountSwitchDuringTheRefreshWins) {
   // The refresh is answered only once the account has changed, whatever the machine's speed.
-  std::atomic<bool> switched{false};
-  const std::string renewed = session_reply(USER);
-  server.on_request([&](const scripted_server::received& request) {
-    if (request.target != REFRESH_TARGET) return scripted_server::reply{200, "{}"};
-    while (!switched) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return scripted_server::reply{200, renewed};
-  });
+  refresh_answers({200, session_reply(USER)});
+  server.hold_replies();
   auto request = rig.begin(rig.cloud->_request(RPC, "POST"));
   rig.step(2);
-  ASSERT_TRUE(rig.step_until([&] { return refreshes_sent() == 1; }));
   rig.cloud->sign_out();
-  switched = true;
+  server.release_replies();
   EXPECT_EQ(rig.finish(request).error, "账号已切换，请重新登录。");
   EXPECT_EQ(rig.cloud->token, "");
 }

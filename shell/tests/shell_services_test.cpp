@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/null_audio_device.h"
+#include "services/tests/support/gated_proxy.h"
 #include "services/tests/support/scripted_server.h"
 #include "shell/tests/support/shell_rig.h"
 #include "shell/ui_motion.h"
@@ -265,22 +266,23 @@ TEST_F(ShellServicesTest, TheDispatcherPlaysTheOutcomeOfEachActionOnTheServer) {
 
 TEST_F(ShellServicesTest, TheInboxPollAlertsOnlyWhenTheSameAccountsUnreadCountRises) {
   start(with_sound());
+  // Once the content step has passed, a scripted service answers the chat routine, from the
+  // first poll after sign-in on, and hands everything else to the real backend.
+  std::atomic<int> unread{2};
+  vaq::services::testing::scripted_server chat;
+  const std::string backend = shell().cloud->project_url;
+  chat.on_request([&](const vaq::services::testing::scripted_server::received& request) {
+    using reply = vaq::services::testing::scripted_server::reply;
+    if (request.target.find("vaq_chat") == std::string::npos) return vaq::services::testing::forward_to(backend, request);
+    return reply(200, R"({"inbox":[{"code":"AB12CD","unread":)" + std::to_string(unread.load()) +
+                          R"(,"last_id":9}],"messages":[]})");
+  });
+  shell().cloud->project_url = chat.url();
   rig->sign_in_fresh();
   ASSERT_TRUE(shell().server_mode()) << shell().status();
   rig->step(3);
   ASSERT_TRUE(rig->step_until([&] { return !shell().cloud_busy && !shell().cloud->busy && !shell().chat_busy; }));
 
-  // The backend has no chat yet; a scripted service answers the chat routine.
-  std::atomic<int> unread{2};
-  vaq::services::testing::scripted_server chat;
-  chat.on_request([&](const vaq::services::testing::scripted_server::received& request) {
-    using reply = vaq::services::testing::scripted_server::reply;
-    if (request.target.find("vaq_chat") == std::string::npos) return reply(404, "{}");
-    return reply(200, R"({"inbox":[{"code":"AB12CD","unread":)" + std::to_string(unread.load()) +
-                          R"(,"last_id":9}],"messages":[]})");
-  });
-  const std::string live = shell().cloud->project_url;
-  shell().cloud->project_url = chat.url();
   auto chat_requests = [&] {
     std::size_t n = 0;
     for (const auto& r : chat.requests())
@@ -313,7 +315,7 @@ TEST_F(ShellServicesTest, TheInboxPollAlertsOnlyWhenTheSameAccountsUnreadCountRi
   poll();
   EXPECT_EQ(messages(), 0);
   EXPECT_FALSE(shell().chat_notice->visible());
-  shell().cloud->project_url = live;
+  shell().cloud->project_url = backend;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ gated_proxy::gated_proxy(std::string backend_url) : m_backend(std::move(backend_
       if (!m_open && m_passes > 0) --m_passes;
       if (m_stopping) return scripted_server::reply(503, "{}");
     }
-    return forward(request);
+    return forward_to(m_backend, request);
   });
 }
 
@@ -52,10 +52,10 @@ int gated_proxy::waiting() const {
   return m_waiting;
 }
 
-scripted_server::reply gated_proxy::forward(const scripted_server::received& request) {
+scripted_server::reply forward_to(const std::string& backend_url, const scripted_server::received& request) {
   vaq::engine::HttpRequest out;
   out.method = request.method;
-  out.url = m_backend + request.target;
+  out.url = backend_url + request.target;
   out.body = request.body;
   out.allow_plain_http = true;
   for (const auto& [name, value] : request.headers) {

@@ -11,6 +11,10 @@
 
 namespace vaq::services::testing {
 
+// Sends a request a scripted server received on to the backend at `backend_url` and gives back its
+// reply (a scripted server that answers some routines itself and forwards the rest).
+scripted_server::reply forward_to(const std::string& backend_url, const scripted_server::received& request);
+
 class gated_proxy {
  public:
   explicit gated_proxy(std::string backend_url);
@@ -27,8 +31,6 @@ class gated_proxy {
   int waiting() const;
 
  private:
-  scripted_server::reply forward(const scripted_server::received& request);
-
   std::string m_backend;
   mutable std::mutex m_mutex;
   std::condition_variable m_changed;

@@ -167,6 +167,7 @@ void scripted_server::serve(int socket) {
   }
 
   const reply r = answer(request);
+  while (holding_ && !stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (r.stall) {
     while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ::close(socket);

@@ -57,6 +57,10 @@ class scripted_server {
   // Shortcut: every request gets this reply.
   void always(reply r);
   std::vector<received> requests() const;
+  // Replies wait, once their request is recorded, until release_replies (or the server stops):
+  // for a test that acts while a reply is on its way, whatever the machine's speed.
+  void hold_replies() { holding_ = true; }
+  void release_replies() { holding_ = false; }
 
  private:
   void accept_loop();
@@ -66,6 +70,7 @@ class scripted_server {
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> holding_{false};
   std::thread acceptor_;
   mutable std::mutex mutex_;
   std::mutex handling_;
