@@ -474,11 +474,17 @@ TEST_F(SettingsViewTest, AboutTabNamesTheBuildAndOpensItsDialogs) {
     rig->step();
     ASSERT_NE(named<Label>("UpdateSummary"), nullptr);
     press("UpdateRecheck");  // ignored while the sync runs
+    const auto asked_for_content = [&] {
+      int asked = 0;
+      for (const auto& request : stall.requests())
+        if (request.target.find("vaq_content_bootstrap") != std::string::npos) ++asked;
+      return asked;
+    };
+    // The sync's request is at the backend before the clock jumps past its time-out.
+    ASSERT_TRUE(rig->step_until([&] { return asked_for_content() > 0; }));
     rig->jump(30);
     ASSERT_TRUE(rig->step_until([&] { return !rig->updates.syncing_content; }));
-    int asked = 0;
-    for (const auto& request : stall.requests())
-      if (request.target.find("vaq_content_bootstrap") != std::string::npos) ++asked;
+    const int asked = asked_for_content();
     EXPECT_EQ(asked, 1) << "the recheck while the sync ran asked nothing more";
     shell().cloud->project_url = live;
   }
