@@ -11,6 +11,7 @@
 #include "server/social/social_family.h"
 #include "server/store/migrations.h"
 #include "server/tarot/tarot_family.h"
+#include "server/workshop/workshop_family.h"
 
 namespace vaq::server {
 
@@ -64,6 +65,7 @@ ServerApp::ServerApp(Settings settings, const Clock& clock)
     add_family(std::make_unique<RedeemFamily>());
     add_family(std::make_unique<MarketFamily>());
     add_family(std::make_unique<tarot::TarotFamily>());
+    add_family(std::make_unique<WorkshopFamily>());
     for (const FamilyFactory& make : linked_families()) add_family(make());
 
     gateway_->install(router_);

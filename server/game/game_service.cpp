@@ -14,6 +14,7 @@ GameService::GameService(Database& db, const Clock& clock, ContentService& conte
     // Jobs in borrowed workshop slots come with the workshop family; until then there are none.
     members_ = std::make_shared<const std::vector<Member>>(
         std::vector<Member>{{"friend_workshop", {}, R"({"incoming":[],"outgoing":[]})"}});
+    guards_ = std::make_shared<const std::map<std::string, ActionGuard>>();
 }
 
 std::shared_ptr<const GameContent> GameService::current_content()
@@ -39,6 +40,14 @@ void GameService::set_record_member(const std::string& name, RecordMember member
         }
     if (!known) next->push_back({name, std::move(member), "null"});
     members_ = std::move(next);
+}
+
+void GameService::set_action_guard(const std::string& action, ActionGuard guard)
+{
+    std::lock_guard lock(mutex_);
+    auto next = std::make_shared<std::map<std::string, ActionGuard>>(*guards_);
+    (*next)[action] = std::move(guard);
+    guards_ = std::move(next);
 }
 
 GameService::Stored GameService::load(Connection& c, const std::string& user_id, const GameContent& content,
@@ -98,7 +107,7 @@ std::string GameService::record_text(const GameContent& content, const Json& sta
     return out;
 }
 
-ChangeSpec GameService::spec(const GameRequest& request)
+ChangeSpec GameService::spec(const GameRequest& request) const
 {
     ChangeSpec spec;
     spec.routine = "vaq_game";
@@ -108,13 +117,25 @@ ChangeSpec GameService::spec(const GameRequest& request)
     // No expectation is no licence to write blind: -1 never matches a revision.
     spec.expected = request.expected;
     spec.content_version = request.content_version;
+    std::lock_guard lock(mutex_);
+    if (guards_->count(request.action)) spec.placement = RulePlacement::in_transaction;
     return spec;
 }
 
 Rule GameService::action_rule(const GameRequest& request) const
 {
     if (request.action == "sync") return {};
-    return [action = request.action, args = request.args](Change& ch) -> std::optional<Refusal> {
+    ActionGuard guard;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = guards_->find(request.action);
+        if (found != guards_->end()) guard = found->second;
+    }
+    return [request, guard = std::move(guard)](Change& ch) -> std::optional<Refusal> {
+        if (guard)
+            if (auto refusal = guard(ch, request)) return refusal;
+        const std::string& action = request.action;
+        const Json& args = request.args;
         ActionOutcome outcome = run_game_action(ch.rules, ch.state, action, args, ch.now, ch.rng);
         if (outcome.refusal) return outcome.refusal;
         ch.state = std::move(outcome.state);

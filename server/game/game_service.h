@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +26,10 @@ struct GameRequest {
 // its JSON for one player, read with `c`.
 using RecordMember = std::function<Json(Connection& c, const std::string& user_id)>;
 
+// A family's check of one vaq_game action before the model's rule runs (the workshop refuses a
+// craft into a slot a friend has borrowed): a refusal, or nothing to let the rule run.
+using ActionGuard = std::function<std::optional<Refusal>(Change& change, const GameRequest& request)>;
+
 // The game family's rules: the player record read with the model's reading rules, the game
 // record as sent, and vaq_game's actions (the model's own rule code). No SQL here.
 class GameService {
@@ -49,10 +54,14 @@ public:
     // Replaces the default of a record member (e.g. "friend_workshop" → {incoming: [], outgoing: []}).
     void set_record_member(const std::string& name, RecordMember member);
 
+    // Runs `guard` before the model's rule of `action`. A guarded action reads rows other
+    // players write, so it runs in the write transaction.
+    void set_action_guard(const std::string& action, ActionGuard guard);
+
     // vaq_game's rule for one request: the model's action on the state brought up to date.
     Rule action_rule(const GameRequest& request) const;
     // The spec vaq_game's requests run with.
-    static ChangeSpec spec(const GameRequest& request);
+    ChangeSpec spec(const GameRequest& request) const;
 
 private:
     struct Member {
@@ -64,9 +73,10 @@ private:
     Database& db_;
     const Clock& clock_;
     ContentService& content_source_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::shared_ptr<const GameContent> content_;
     std::shared_ptr<const std::vector<Member>> members_;  // replaced whole, read without copying
+    std::shared_ptr<const std::map<std::string, ActionGuard>> guards_;  // the same
 };
 
 // A record for routines that carry `game` without changing the player (a browse, a view).
