@@ -15,7 +15,6 @@ void register_modules(vaq::shell::main& shell);
 // them before their modules exist. Each family's own module takes its placeholder's place (same
 // name) and deletes the placeholder from placeholder_modules.cpp.
 vaq::shell::feature_module workshop_placeholder();
-vaq::shell::feature_module market_placeholder();
 vaq::shell::feature_module names_placeholder();
 vaq::shell::feature_module duel_placeholder();
 vaq::shell::feature_module tarot_placeholder();

@@ -2,7 +2,7 @@
 // (none can be opened), the polls the frame loop runs for them with their due times and busy
 // flags, the fetches after entry, the resets at sign-out and account switch, and the home page's
 // links into them. Requests go through the backend client; a failed poll stays silent.
-// Sections: shared, workshop, market, echo names and auction, duel, tarot, social.
+// Sections: shared, workshop, echo names and auction, duel, tarot, social.
 #include <cmath>
 
 #include "app/modules.h"
@@ -220,24 +220,6 @@ feature_module workshop_placeholder() {
   module.interacting = [](const main& shell) {
     return overlay_open(shell, {"workshop_view"}) || shell.view_flag("workshop_view", "picker_open");
   };
-  return module;
-}
-
-feature_module market_placeholder() {
-  feature_module module;
-  module.name = "market";
-  page_entry market = unbuilt("market_view");
-  market.keeps_scroll = true;
-  module.pages = {{titles::MARKET, market}};
-  module.after_enter = [](main& shell, const std::string&) {
-    vaq::shell::runner_plan plan;
-    plan.success = "集市与资产已同步。";
-    plan.needs_sync = [&shell] { shell.cloud->market_needs_sync = true; };
-    shell.start(fetch_after_entry(shell, std::move(plan), [](main& host) {
-      return host.cloud->market_action("browse", Json::object(), host.market_page);
-    }));
-  };
-  module.interacting = [](const main& shell) { return overlay_open(shell, {"market_view"}); };
   return module;
 }
 

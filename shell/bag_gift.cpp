@@ -82,9 +82,9 @@ Task<void> _send_gift(main& shell, std::string card_id, Json peer, std::int64_t 
 }
 
 void _market_from_bag(main& shell, const std::string& card_id) {
-  // The market page reads these when it builds its publish tab.
-  shell.memos["market_card"] = card_id;
-  shell.memos["market_quantity"] = 1;
+  // The listing form's own fields; the form checks the card and clamps the quantity itself.
+  shell.market_card = card_id;
+  shell.market_quantity = 1;
   shell.market_tab = "发布商品";
   shell._go_to("印象集市");
 }

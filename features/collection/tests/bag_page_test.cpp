@@ -327,8 +327,8 @@ TEST_P(BagPage, ListingOpensTheMarketsPublishTabWithTheCard) {
   settle();
   EXPECT_EQ(shell().page, "印象集市");
   EXPECT_EQ(shell().market_tab, "发布商品");
-  EXPECT_EQ(shell().memos["market_card"], "b2");
-  EXPECT_EQ(shell().memos["market_quantity"], 1);
+  EXPECT_EQ(shell().market_card, "b2");
+  EXPECT_EQ(shell().market_quantity, 1);
 }
 
 TEST_P(BagPage, WhileBusyEveryControlIsBuiltDisabledButTheWayHome) {
