@@ -4,6 +4,7 @@
 #include "server/auth/auth_routes.h"
 #include "server/content/content_routes.h"
 #include "server/dream/dream_family.h"
+#include "server/echo/echo_family.h"
 #include "server/game/game_family.h"
 #include "server/mail/mail_family.h"
 #include "server/market/market_family.h"
@@ -64,6 +65,7 @@ ServerApp::ServerApp(Settings settings, const Clock& clock)
     add_family(std::make_unique<MailFamily>());
     add_family(std::make_unique<RedeemFamily>());
     add_family(std::make_unique<MarketFamily>());
+    add_family(std::make_unique<EchoFamily>());
     add_family(std::make_unique<tarot::TarotFamily>());
     add_family(std::make_unique<WorkshopFamily>());
     for (const FamilyFactory& make : linked_families()) add_family(make());
