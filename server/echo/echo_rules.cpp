@@ -87,7 +87,7 @@ std::vector<std::string> pool(const Json& economy)
         if (points.empty() || model::text::is_white_space(points[0]) || points[0] < 0x20) continue;
         if (seen.insert(c).second) out.push_back(c);
     }
-    if (out.size() < 2 && source != BUILT_IN_POOL) return pool(Json());
+    if (out.empty() && source != BUILT_IN_POOL) return pool(Json());
     return out;
 }
 

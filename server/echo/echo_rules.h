@@ -56,7 +56,7 @@ bool positions_match(const std::vector<std::string>& name, const std::vector<std
 bool contains_all(const std::vector<std::string>& name, const std::vector<std::string>& wanted);
 
 // The draw pool: the release's `echo_pool` (economy) when it is a usable text, else the built-in
-// one. Blanks and repeats are dropped.
+// one. Blanks and repeats are dropped; a pool of one character draws that character seven times.
 std::vector<std::string> pool(const Json& economy);
 std::string draw_name(model::Rng& rng, const std::vector<std::string>& pool);
 // A different arrangement of the same characters; empty when none exists.
