@@ -3,6 +3,7 @@
 #include "features/account/account_module.h"
 #include "features/collection/collection_module.h"
 #include "features/station_workshop/station_module.h"
+#include "features/tarot/tarot_module.h"
 #include "features/trade/market_module.h"
 #include "shell/main.h"
 #include "ui/kit/home_view.h"
@@ -18,7 +19,7 @@ void register_modules(vaq::shell::main& shell) {
   shell.pages.add(vaq::features::market_module());
   shell.pages.add(names_placeholder());
   shell.pages.add(duel_placeholder());
-  shell.pages.add(tarot_placeholder());
+  shell.pages.add(vaq::features::tarot_module());
   shell.pages.add(social_placeholder());
 }
 

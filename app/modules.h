@@ -17,7 +17,6 @@ void register_modules(vaq::shell::main& shell);
 vaq::shell::feature_module workshop_placeholder();
 vaq::shell::feature_module names_placeholder();
 vaq::shell::feature_module duel_placeholder();
-vaq::shell::feature_module tarot_placeholder();
 vaq::shell::feature_module social_placeholder();
 
 }  // namespace vaq::app

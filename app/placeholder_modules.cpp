@@ -2,7 +2,7 @@
 // (none can be opened), the polls the frame loop runs for them with their due times and busy
 // flags, the fetches after entry, the resets at sign-out and account switch, and the home page's
 // links into them. Requests go through the backend client; a failed poll stays silent.
-// Sections: shared, workshop, echo names and auction, duel, tarot, social.
+// Sections: shared, workshop, echo names and auction, duel, social.
 #include <cmath>
 
 #include "app/modules.h"
@@ -88,16 +88,6 @@ void dream_countdown(main& shell) {
   const double left = room["deadline"].get<double>() - shell.dream_server - (shell.now() - shell.dream_received);
   const int secs = static_cast<int>(std::max(0.0, std::ceil(left)));
   shell.dream_clock = secs > 0 ? "剩余 " + std::to_string(secs) + " 秒" : "云端正在结算…";
-}
-
-// ======================= Tarot =======================
-
-Task<void> tarot_background(main& shell) {
-  if (shell.busy() || !shell.server_mode() || shell.tarot_refreshing) co_return;
-  shell.tarot_refreshing = true;
-  const std::string error = co_await shell.cloud->tarot_action("overview");
-  shell.tarot_refreshing = false;
-  shell.tarot_next = shell.now() + (error.empty() ? 30.0 : 15.0);
 }
 
 // ======================= Social =======================
@@ -288,29 +278,6 @@ feature_module duel_placeholder() {
     shell.dream_pick = Json::array();
     shell.dream_round = -1;
     shell.cloud->dream_data = Json::object();
-  };
-  return module;
-}
-
-feature_module tarot_placeholder() {
-  feature_module module;
-  module.name = "tarot";
-  page_entry tarot = unbuilt("tarot_view");
-  tarot.kept = true;
-  module.pages = {{titles::TAROT, tarot}};
-  module.on_enter = [](main& shell, const std::string&) { shell.tarot_next = 0; };
-  feature_poll poll;
-  poll.order = order::TAROT;
-  poll.pages = {titles::TAROT};
-  poll.gate = poll_gate::server_mode;
-  poll.next = [](main& shell) -> double& { return shell.tarot_next; };
-  poll.interval = [](const main&) { return 5.0; };
-  poll.run = [](main& shell) { shell.start(tarot_background(shell)); };
-  module.polls.push_back(std::move(poll));
-  module.sign_out = [](main& shell) {
-    shell.tarot_question.clear();
-    shell.tarot_selected_day.clear();
-    shell.tarot_next = 0;
   };
   return module;
 }

@@ -11,6 +11,7 @@
 #include "server/content/content_service.h"
 #include "server/content/release.h"
 #include "server/core/crypto.h"
+#include "server/store/database.h"
 #include "server/tests/support/fixture_release.h"
 
 namespace vaq::server::tarot::testing {
@@ -89,11 +90,11 @@ HttpClient TarotServer::client(const std::string& token) const
     return c;
 }
 
-TarotRig::TarotRig(const std::function<void(Settings&)>& tweak)
+TarotRig::TarotRig(const std::function<void(Settings&)>& tweak, const ReleaseWriter& release_writer)
     : dir_(server::testing::make_temp_dir("vaq-tarot-test-")), tweak_(tweak)
 {
     start(tweak);
-    const std::string release_dir = write_tarot_release(dir_ + "/release");
+    const std::string release_dir = release_writer(dir_ + "/release");
     Release release;
     if (auto e = read_release_dir(release_dir, release); !e.empty()) throw std::runtime_error(e);
     ServerApp& app = server_->app();
@@ -112,8 +113,14 @@ TarotRig::~TarotRig()
 TarotServer& TarotRig::start(const std::function<void(Settings&)>& tweak)
 {
     const std::int64_t now = server_ ? server_->clock().unix_seconds() : START;
+    // A restart listens where the last server did, so its clients find it again.
+    const int port = server_ ? server_->app().port() : 0;
     server_.reset();
-    server_ = std::make_unique<TarotServer>(dir_ + "/data", store_.address(), tweak, now);
+    const auto settings = tweak ? tweak : tweak_;
+    server_ = std::make_unique<TarotServer>(dir_ + "/data", store_.address(), [&](Settings& s) {
+        if (port) s.listen = "127.0.0.1:" + std::to_string(port);
+        if (settings) settings(s);
+    }, now);
     return *server_;
 }
 
@@ -158,6 +165,13 @@ Json TarotRig::await_status(const std::string& token, const std::string& status)
     }
     ADD_FAILURE() << "today's reading never became " << status << ": " << today.dump();
     return today;
+}
+
+void TarotRig::store_spread(const std::string& reading_id, const Json& spread)
+{
+    auto db = open_store(store_.address(), dir_ + "/data");
+    auto lease = db->acquire();
+    lease->prepare("UPDATE tarot_readings SET spread = ? WHERE id = ?").bind(1, spread.dump()).bind(2, reading_id).run();
 }
 
 }  // namespace vaq::server::tarot::testing
