@@ -6,6 +6,7 @@
 #include "server/dream/dream_family.h"
 #include "server/echo/echo_family.h"
 #include "server/game/game_family.h"
+#include "server/leaderboard/leaderboard_family.h"
 #include "server/mail/mail_family.h"
 #include "server/market/market_family.h"
 #include "server/redeem/redeem_family.h"
@@ -68,6 +69,7 @@ ServerApp::ServerApp(Settings settings, const Clock& clock)
     add_family(std::make_unique<EchoFamily>());
     add_family(std::make_unique<tarot::TarotFamily>());
     add_family(std::make_unique<WorkshopFamily>());
+    add_family(std::make_unique<LeaderboardFamily>());
     for (const FamilyFactory& make : linked_families()) add_family(make());
 
     gateway_->install(router_);
