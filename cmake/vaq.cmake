@@ -38,6 +38,7 @@ endfunction()
 # The sources a test program needs to drive the real shell against the real backend service.
 set(VAQ_SHELL_RIG_SOURCES
   ${PROJECT_SOURCE_DIR}/shell/tests/support/shell_rig.cpp
+  ${PROJECT_SOURCE_DIR}/shell/tests/support/layout_check.cpp
   ${PROJECT_SOURCE_DIR}/services/tests/support/backend_process.cpp
   ${PROJECT_SOURCE_DIR}/services/tests/support/art_release.cpp)
 

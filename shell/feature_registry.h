@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/task.h"
@@ -45,6 +46,9 @@ struct page_entry {
   // record the client then holds is applied after it.
   std::function<vaq::engine::Task<std::string>(main&)> background_request = {};
   bool background_record = true;
+  // Controls of this page drawn over one another by design (a value on its picture frame), by
+  // node name or shown text, '*' ending a prefix; the page tests' layout check allows these pairs.
+  std::vector<std::pair<std::string, std::string>> overlaps = {};
 
   bool can_open() const { return static_cast<bool>(portrait); }
 };
