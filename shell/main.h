@@ -110,6 +110,10 @@ class main : public vaq::engine::Node,
   // Shell-internal state.
   double auto_sync_next = 0;
   int auto_sync_failures = 0;
+  // The failure of the player's last action and when it was reported: a background sync failing
+  // right after it leaves that line in place, so the player learns why the action did nothing.
+  std::string action_failure;
+  double action_failure_at = -1.0;
   std::string auto_render_page;
   bool returning_home = false;
   std::uint64_t navigation_generation = 0;

@@ -84,7 +84,11 @@ bool main::_trade_unlocked() const {
 }
 
 void main::_result(const std::string& error, const std::string& success) {
-  if (!error.empty()) auto_sync_next = 0;
+  if (!error.empty()) {
+    auto_sync_next = 0;
+    action_failure = error;
+    action_failure_at = now();
+  }
   set_status(error.empty() ? success : error);
   _render();
 }

@@ -12,6 +12,9 @@ namespace vaq::shell {
 
 namespace {
 
+// How long a background sync's failure leaves an action's failure on the status line.
+constexpr double ACTION_FAILURE_SHOWN = 10.0;
+
 bool meta_on(const vaq::engine::Node& node, const char* key) {
   const bool* on = node.meta_as<bool>(key);
   return on && *on;
@@ -124,7 +127,10 @@ Task<void> main::_auto_sync_page() {
   if (!error.empty()) {
     auto_sync_failures = std::min(auto_sync_failures + 1, 4);
     auto_sync_next = now() + std::min(60.0, 4.0 * std::pow(2.0, auto_sync_failures - 1));
-    set_status("暂时无法更新，将自动重试。");
+    // An action's failure reported in the last 10 seconds stays readable; the retries go on.
+    const bool action_shown = !action_failure.empty() && now() - action_failure_at < ACTION_FAILURE_SHOWN &&
+                              status() == action_failure;
+    if (!action_shown) set_status("暂时无法更新，将自动重试。");
     co_return;
   }
   auto_sync_failures = 0;

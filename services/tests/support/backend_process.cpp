@@ -125,8 +125,17 @@ bool backend_process::wait_until_serving() {
   return false;
 }
 
+void backend_process::suspend() {
+  if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void backend_process::resume() {
+  if (pid_ > 0) ::kill(pid_, SIGCONT);
+}
+
 void backend_process::stop() {
   if (pid_ <= 0) return;
+  ::kill(pid_, SIGCONT);  // a suspended service cannot take the SIGTERM otherwise
   ::kill(pid_, SIGTERM);
   int status = 0;
   for (int attempt = 0; attempt < 250; ++attempt) {

@@ -29,6 +29,9 @@ class backend_process {
   // Starts serving; false when it did not answer within a few seconds.
   bool start();
   void stop();
+  // Stops and continues the process (SIGSTOP, SIGCONT): connections are taken, nothing answers.
+  void suspend();
+  void resume();
 
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   std::string publishable_key() const;
