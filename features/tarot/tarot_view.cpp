@@ -184,9 +184,12 @@ void tarot_view::build_day_menu(const Rect2& rect) {
   place(*canvas, menu, rect);
   vaq::shell::selection_memory::bind(menu, DAY_MENU_SCOPE);
   // The remembered day comes back once, with the first reply; after that every rebuild records
-  // the day on view, so that a day chosen elsewhere (today's button, a draw) is not undone.
+  // the day on view, so that a day chosen elsewhere (today's button, a draw) is not undone. Only a
+  // changed day is written: the memo is a file, and a rebuild should not wait for the disk.
   const bool replied = reply.is_object() && !reply.empty();
-  if (replied && m_day_restored) menu.item_selected.emit(chosen_item);
+  if (replied && m_day_restored &&
+      vaq::shell::selection_memory::remembered(DAY_MENU_SCOPE) != vaq::shell::selection_memory::identity(menu, chosen_item))
+    menu.item_selected.emit(chosen_item);
   if (replied) m_day_restored = true;
   OptionButton* control = &menu;
   menu.item_selected.connect([this, control](int index) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/gui/option_button.h"
+#include "engine/io/paths.h"
 #include "features/tarot/tarot_runner.h"
 #include "features/tarot/tarot_view.h"
 #include "features/tarot/tests/support/tarot_page_rig.h"
 #include "services/tests/support/scripted_server.h"
 #include "shell/device_settings.h"
 #include "shell/main.h"
+#include "shell/selection_memory.h"
 
 namespace vaq::features {
 namespace {
@@ -305,6 +307,61 @@ TEST(TarotPage, APastDayIsChosenFromTheDropDownAndShowsItsCardsAndReading) {
   ASSERT_TRUE(t.press("TarotBackToToday"));
   ASSERT_TRUE(t.step_until([&] { return text_of(d, "TarotHeading") == "今天的六块记忆"; }));
   EXPECT_NE(d.by_name("TarotQuestion"), nullptr);
+}
+
+TEST(TarotPage, ThePastDayChosenInTheDropDownComesBackAfterARestart) {
+  tarot_page_rig t(PORTRAIT);
+  ASSERT_TRUE(t.open());
+  Driver& d = t.driver();
+  ASSERT_TRUE(t.draw("明天还记得吗"));
+  ASSERT_TRUE(t.step_until([&] { return t.today_status() == "ready" && t.idle(); }));
+  const std::string yesterday = t.today()["day"];
+  t.server().clock().advance(86400);
+  ASSERT_TRUE(next_overview(t));
+  auto* menu = dynamic_cast<OptionButton*>(d.by_name("TarotDayMenu"));
+  ASSERT_NE(menu, nullptr);
+  t.reveal(*menu);
+  ASSERT_TRUE(d.select(*menu, 1));
+  ASSERT_TRUE(t.step_until([&] { return text_of(d, "TarotHeading") == "那天留下的牌"; }));
+
+  // Signed out, the memo read again from its file as a new run reads it, and back on the page.
+  t.shell()._cloud_logout();
+  ASSERT_TRUE(t.shell().tarot_selected_day.empty());
+  vaq::shell::selection_memory::use_file(vaq::engine::Paths::user_file(vaq::shell::selection_memory::FILE_NAME));
+  ASSERT_TRUE(t.rig().run(t.shell()._cloud_auth(t.email, vaq::shell::testing::PASSWORD, false)));
+  ASSERT_TRUE(t.rig().settle());
+  t.shell()._go_to(vaq::shell::titles::TAROT);
+  ASSERT_TRUE(t.overview_arrived());
+  ASSERT_TRUE(t.step_until([&] { return t.shell().tarot_selected_day == yesterday; }));
+  ASSERT_TRUE(t.step_until([&] { return text_of(d, "TarotStoredQuestion") == "「明天还记得吗」"; }));
+  EXPECT_EQ(text_of(d, "TarotHeading"), "那天留下的牌");
+}
+
+TEST(TarotPage, SlotsWithoutASpreadEntryStayClosedAndCannotBeTapped) {
+  tarot_page_rig t(PORTRAIT);
+  ASSERT_TRUE(t.open());
+  Driver& d = t.driver();
+  ASSERT_TRUE(t.draw("只剩四张"));
+  ASSERT_TRUE(t.step_until([&] { return t.today_status() == "ready" && t.idle(); }));
+  Json spread = t.today()["spread"];
+  spread.erase(spread.begin() + 4, spread.end());
+  t.server().store_spread(t.today()["id"], spread);
+  ASSERT_TRUE(next_overview(t));
+  ASSERT_EQ(t.today()["spread"].size(), 4u);
+  // Another day and back: the page is built anew for the stored reading.
+  t.view()->select_day("2025-01-01");
+  t.view()->select_day("");
+  tarot_view& view = *t.view();
+  ASSERT_TRUE(t.step_until([&] { return all_face_up(view); }));
+  for (int i = 0; i < 6; ++i) {
+    const bool entry = i < 4;
+    const std::string slot = std::to_string(i);
+    EXPECT_EQ(view.slots[i].face_up, entry) << i;
+    EXPECT_EQ(d.by_name("TarotCard_" + slot)->is_disabled(), !entry) << i;
+    EXPECT_EQ(text_of(d, ("TarotCaption_" + slot).c_str()) == "等待揭晓", !entry) << i;
+  }
+  ASSERT_FALSE(t.press("TarotCard_5"));
+  EXPECT_FALSE(view.slots[5].turning);
 }
 
 TEST(TarotPage, TheLandscapePastReadingsWindowChoosesADay) {
