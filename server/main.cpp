@@ -19,6 +19,7 @@
 #include "server/core/clock.h"
 #include "server/core/settings.h"
 #include "server/game/game_content.h"
+#include "server/live/live_commands.h"
 #include "server/mail/mail_commands.h"
 
 using namespace vaq::server;
@@ -35,6 +36,8 @@ const char* kUsage =
     "  vaq-server setting KEY JSON_VALUE --store URL   (a setting every process shares)\n"
     "  vaq-server mail --to EMAIL|USER_ID|all --title TEXT [--body TEXT] [--rewards JSON] [--data DIR]\n"
     "  vaq-server gift-code CODE --rewards JSON --uses N [--expires 2027-01-31T16:00:00Z] [--data DIR]\n"
+    "  vaq-server live-feed open|close | gifts on|off | link up|down | state live|offline|unknown\n"
+    "                       | chat ACCOUNT NICKNAME TEXT | gift ACCOUNT NICKNAME TICKETS [--data DIR]\n"
     "every command also takes --store postgresql://user@host:port/db (default: the data folder's SQLite file)\n";
 
 struct Args {
@@ -53,6 +56,7 @@ const std::map<std::string, std::set<std::string>> kCommandOptions = {
     {"setting", {"data", "store"}},
     {"mail", {"data", "store", "to", "title", "body", "rewards"}},
     {"gift-code", {"data", "store", "rewards", "uses", "expires"}},
+    {"live-feed", {"data", "store"}},
 };
 
 Args parse_args(int argc, char** argv, int first, const std::set<std::string>& known)
@@ -226,6 +230,21 @@ int reward_command(const std::string& command, const Args& a)
     return 0;
 }
 
+// What the streaming room reports, fed by hand (or by a connector's script) into the store.
+int live_feed(const Args& a)
+{
+    std::string error;
+    auto settings = open(a, error);
+    if (!settings) return fail(error);
+    auto db = open_migrated_store(*settings);
+    SystemClock clock;
+    StoreLiveFeed feed(*db, clock);
+    std::string done;
+    if (auto e = live_feed_command(feed, a.positional, done); !e.empty()) return fail(e);
+    std::printf("%s\n", done.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -258,6 +277,7 @@ int main(int argc, char** argv)
         if (command == "confirm") return confirm(a);
         if (command == "setting") return setting(a);
         if (command == "mail" || command == "gift-code") return reward_command(command, a);
+        if (command == "live-feed") return live_feed(a);
     } catch (const std::exception& e) {
         return fail(e.what());
     }

@@ -7,8 +7,10 @@
 #include "server/echo/echo_family.h"
 #include "server/game/game_family.h"
 #include "server/leaderboard/leaderboard_family.h"
+#include "server/live/live_family.h"
 #include "server/mail/mail_family.h"
 #include "server/market/market_family.h"
+#include "server/profile/profile_family.h"
 #include "server/redeem/redeem_family.h"
 #include "server/social/social_family.h"
 #include "server/store/migrations.h"
@@ -70,6 +72,8 @@ ServerApp::ServerApp(Settings settings, const Clock& clock)
     add_family(std::make_unique<tarot::TarotFamily>());
     add_family(std::make_unique<WorkshopFamily>());
     add_family(std::make_unique<LeaderboardFamily>());
+    add_family(std::make_unique<ProfileFamily>());
+    add_family(std::make_unique<LiveFamily>());
     for (const FamilyFactory& make : linked_families()) add_family(make());
 
     gateway_->install(router_);
@@ -111,8 +115,10 @@ std::string ServerApp::start()
     http_ = std::make_unique<HttpServer>(o, router_, realtime_.get());
     if (auto e = http_->start(); !e.empty()) return e;
     // No public address configured: the bound loopback address is the one clients use.
-    if (settings_.public_url.empty())
-        content_->set_public_url("http://" + o.address + ":" + std::to_string(http_->port()));
+    if (settings_.public_url.empty()) {
+        settings_.public_url = "http://" + o.address + ":" + std::to_string(http_->port());
+        content_->set_public_url(settings_.public_url);
+    }
     return {};
 }
 

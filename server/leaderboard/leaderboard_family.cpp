@@ -6,7 +6,7 @@ namespace vaq::server {
 
 void LeaderboardFamily::install(ServiceContext& context)
 {
-    service_ = std::make_unique<LeaderboardService>(context.db);
+    service_ = std::make_unique<LeaderboardService>(context.db, context.settings);
     install_leaderboard_routes(context.gateway, *service_);
 }
 

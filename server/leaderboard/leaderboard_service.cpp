@@ -1,6 +1,7 @@
 #include "server/leaderboard/leaderboard_service.h"
 
 #include "server/leaderboard/leaderboard_store.h"
+#include "server/profile/profile_media.h"
 #include "server/social/friend_directory.h"
 
 namespace vaq::server {
@@ -12,14 +13,14 @@ bool same_score(Board board, const BoardEntry& a, const BoardEntry& b)
     return board == Board::coins ? a.coins == b.coins : a.level == b.level && a.invested == b.invested;
 }
 
-Json row(const BoardEntry& e, std::int64_t rank, const std::string& user_id)
+Json row(const BoardEntry& e, std::int64_t rank, const std::string& user_id, const std::string& public_url)
 {
     return {{"rank", rank},
             {"player_name", e.name.empty() ? leaderboard::DEFAULT_NAME : e.name},
             {"coins", e.coins},
             {"level", e.level},
             {"invested", e.invested},
-            {"avatar_url", ""},
+            {"avatar_url", profile_media::address(public_url, e.avatar)},
             {"code", e.code},
             {"mine", e.user_id == user_id}};
 }
@@ -49,7 +50,7 @@ RoutineReply LeaderboardService::board(const std::string& user_id, const std::st
         // them, a later row either ties its neighbour above or has every row before it ahead.
         if (i == 0) rank = LeaderboardStore::ahead_of(c, board, entries[0]) + 1;
         else if (!same_score(board, entries[i], entries[i - 1])) rank = offset + static_cast<std::int64_t>(i) + 1;
-        rows.push_back(row(entries[i], rank, user_id));
+        rows.push_back(row(entries[i], rank, user_id, settings_.public_url));
     }
     Json mine = nullptr;
     if (me) {
@@ -57,7 +58,7 @@ RoutineReply LeaderboardService::board(const std::string& user_id, const std::st
         for (const Json& r : rows)
             if (r["mine"].get<bool>()) my_rank = r["rank"].get<std::int64_t>();
         if (my_rank == 0) my_rank = LeaderboardStore::ahead_of(c, board, *me) + 1;
-        mine = row(*me, my_rank, user_id);
+        mine = row(*me, my_rank, user_id, settings_.public_url);
     }
     Json reply = {{"kind", kind},      {"page", page},   {"rows", std::move(rows)},
                   {"has_more", has_more}, {"total", LeaderboardStore::total(c)}, {"mine", std::move(mine)}};

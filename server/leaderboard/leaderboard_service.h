@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "server/core/settings.h"
 #include "server/rpc/gateway.h"
 #include "server/store/database.h"
 
@@ -18,13 +19,14 @@ inline constexpr const char* DEFAULT_NAME = "旅人";
 
 class LeaderboardService {
 public:
-    explicit LeaderboardService(Database& db) : db_(db) {}
+    LeaderboardService(Database& db, const Settings& settings) : db_(db), settings_(settings) {}
 
     // {kind, page, rows, has_more, total, mine}; `mine` is null for a player without a record.
     RoutineReply board(const std::string& user_id, const std::string& kind, std::int64_t page);
 
 private:
     Database& db_;
+    const Settings& settings_;
 };
 
 }  // namespace vaq::server

@@ -13,16 +13,18 @@ BoardEntry read_entry(Statement& st)
     e.invested = st.int64(3);
     if (!st.is_null(4)) e.name = st.text(4);
     if (!st.is_null(5)) e.code = st.text(5);
+    if (!st.is_null(6)) e.avatar = st.text(6);
     return e;
 }
 
 // The inner query picks user ids in index order without reading a record's values (a deep
 // page skips its offset in the index alone); only the rows it names are read.
 constexpr const char* kNamed =
-    "SELECT v.user_id, v.coins, v.level, v.invested, pn.name, fc.code FROM (%INNER%) o "
+    "SELECT v.user_id, v.coins, v.level, v.invested, pn.name, fc.code, pr.avatar FROM (%INNER%) o "
     "JOIN leaderboard_players v ON v.user_id = o.user_id "
     "LEFT JOIN player_names pn ON pn.user_id = v.user_id "
-    "LEFT JOIN friend_codes fc ON fc.user_id = v.user_id ";
+    "LEFT JOIN friend_codes fc ON fc.user_id = v.user_id "
+    "LEFT JOIN vaq_profiles pr ON pr.user_id = v.user_id ";
 
 std::string named(const std::string& inner, const std::string& tail)
 {

@@ -15,6 +15,7 @@ struct BoardEntry {
     std::string user_id;
     std::string name;  // empty when the record has none
     std::string code;  // empty when the player has no friend code yet
+    std::string avatar;  // the space's avatar digest; empty: the default picture
     std::int64_t coins = 0, level = 1, invested = 0;
 };
 
