@@ -245,6 +245,37 @@ TEST(TarotPage, AnAuthorisationFailureIsNeverRetriedByItself) {
   EXPECT_NE(d.by_name("RetryTarot"), nullptr) << "attempts are left: the player may ask";
 }
 
+TEST(TarotPage, EachRefusalOfTheWriterShowsItsOwnTextAndOnlyPassingOnesPromiseARetry) {
+  struct refusal {
+    int status;
+    const char* body;
+    const char* code;
+    const char* text;
+    bool transient;
+  };
+  const refusal cases[] = {
+      {402, R"({"error":{"message":"no balance"}})", "provider_balance", "解牌服务暂时不可用，牌阵已保留。", false},
+      {429, R"({"error":{"message":"slow down"}})", "provider_rate", "解牌的人有些忙，稍后可再试。", true},
+      {503, R"({"error":{"message":"down"}})", "provider_error", "六张牌已保存，可以继续解读。", true},
+      {200, R"({"choices":[{"message":{"content":"no record here"}}]})", "invalid_response",
+       "这次解读没能完整写好，牌阵已保留。", true},
+  };
+  for (const refusal& c : cases) {
+    SCOPED_TRACE(c.code);
+    scripted_server stand_in;
+    stand_in.always(scripted_server::reply(c.status, c.body));
+    tarot_page_rig t(LANDSCAPE, vaq::server::tarot::testing::chat_at(stand_in.url()));
+    ASSERT_TRUE(t.open());
+    Driver& d = t.driver();
+    ASSERT_TRUE(t.draw("这次会怎样？"));
+    ASSERT_TRUE(t.step_until([&] { return t.today_status() == "failed" && t.idle(); })) << t.shell().status();
+    EXPECT_EQ(t.today()["error_code"], c.code);
+    EXPECT_EQ(text_of(d, "TarotFailure"), c.text);
+    EXPECT_EQ(d.by_name("TarotRetryNote") != nullptr, c.transient);
+    EXPECT_NE(d.by_name("RetryTarot"), nullptr) << "attempts are left";
+  }
+}
+
 TEST(TarotPage, TheServerRefusesAnAttemptPastMaxAttempts) {
   const std::string closed = closed_address();
   tarot_page_rig t(PORTRAIT, [&](vaq::server::Settings& s) {
@@ -393,6 +424,7 @@ TEST(TarotPage, AStatusChangeOfTheSameReadingKeepsTheTurnedCards) {
   ASSERT_TRUE(t.step_until([&] { return t.today_status() == "reading" && t.idle(); }));
   tarot_view& view = *t.view();
   ASSERT_TRUE(t.step_until([&] { return all_face_up(view); }));
+  EXPECT_EQ(t.driver().by_name("RetryTarot"), nullptr) << "while it is written, only the two writing lines";
   const Control* holder = view.slots[0].holder.get();
   const std::string layout = view.layout_key;
   EXPECT_EQ(t.shell().tarot_next, t.shell().tarot_received + 3.0) << "a reading being written is polled every 3 s";

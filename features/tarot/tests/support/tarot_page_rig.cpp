@@ -95,6 +95,11 @@ bool tarot_page_rig::press(const std::string& name) {
   vaq::engine::Control* control = driver().by_name(name);
   if (!control || control->is_disabled()) return false;
   reveal(*control);
+  // Scrolling took frames, in which another feature's background request may have started: the
+  // press comes in the frame that finds the backend client free.
+  if (!step_until([&] { return idle(); })) return false;
+  control = driver().by_name(name);
+  if (!control || control->is_disabled()) return false;
   return driver().press(*control);
 }
 
