@@ -2,6 +2,7 @@
 
 #include "features/account/account_module.h"
 #include "features/collection/collection_module.h"
+#include "features/duel/duel_module.h"
 #include "features/station_workshop/station_module.h"
 #include "features/tarot/tarot_module.h"
 #include "features/trade/market_module.h"
@@ -18,7 +19,7 @@ void register_modules(vaq::shell::main& shell) {
   shell.pages.add(workshop_placeholder());
   shell.pages.add(vaq::features::market_module());
   shell.pages.add(names_placeholder());
-  shell.pages.add(duel_placeholder());
+  shell.pages.add(vaq::features::duel_module());
   shell.pages.add(vaq::features::tarot_module());
   shell.pages.add(social_placeholder());
 }

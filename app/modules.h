@@ -16,7 +16,6 @@ void register_modules(vaq::shell::main& shell);
 // name) and deletes the placeholder from placeholder_modules.cpp.
 vaq::shell::feature_module workshop_placeholder();
 vaq::shell::feature_module names_placeholder();
-vaq::shell::feature_module duel_placeholder();
 vaq::shell::feature_module social_placeholder();
 
 }  // namespace vaq::app

@@ -2,7 +2,7 @@
 // (none can be opened), the polls the frame loop runs for them with their due times and busy
 // flags, the fetches after entry, the resets at sign-out and account switch, and the home page's
 // links into them. Requests go through the backend client; a failed poll stays silent.
-// Sections: shared, workshop, echo names and auction, duel, social.
+// Sections: shared, workshop, echo names and auction, social.
 #include <cmath>
 
 #include "app/modules.h"
@@ -65,29 +65,6 @@ Task<void> friend_workshop_view(main& shell) {
   shell.cloud_busy = false;
   if (!reply.ok()) shell.cloud->game_revision = -1;
   shell._result(reply.error, "好友余忆台已同步。");
-}
-
-// ======================= Duel =======================
-
-Task<void> dream_background(main& shell, std::string action) {
-  if (shell.busy() || !shell.server_mode() || shell.dream_refreshing) co_return;
-  shell.dream_refreshing = true;
-  const std::string error = co_await shell.cloud->dream_action(action, shell.dream_room);
-  shell.dream_refreshing = false;
-  if (!error.empty()) co_return;
-  shell.dream_server = shell.cloud->dream_data.value("server_time", 0.0);
-  shell.dream_received = shell.now();
-  const Json room = shell.cloud->dream_data.value("room", Json());
-  shell.dream_room = room.is_object() ? room.value("id", std::string()) : std::string();
-}
-
-// The turn countdown from the server's deadline and the time since the last reply.
-void dream_countdown(main& shell) {
-  const Json room = shell.cloud->dream_data.value("room", Json());
-  if (shell.dream_clock.empty() || !room.is_object() || !room.value("deadline", Json()).is_number()) return;
-  const double left = room["deadline"].get<double>() - shell.dream_server - (shell.now() - shell.dream_received);
-  const int secs = static_cast<int>(std::max(0.0, std::ceil(left)));
-  shell.dream_clock = secs > 0 ? "剩余 " + std::to_string(secs) + " 秒" : "云端正在结算…";
 }
 
 // ======================= Social =======================
@@ -240,45 +217,6 @@ feature_module names_placeholder() {
   };
   module.signed_out = [](main& shell) { shell.echo_selected = Json::array(); };
   module.interacting = [](const main& shell) { return overlay_open(shell, {"name_view"}); };
-  return module;
-}
-
-feature_module duel_placeholder() {
-  feature_module module;
-  module.name = "duel";
-  page_entry duel = unbuilt("dream_view");
-  duel.kept = true;
-  module.pages = {{titles::DUEL, duel}};
-  module.on_enter = [](main& shell, const std::string&) { shell.dream_next = 0; };
-  feature_poll poll;
-  poll.order = order::DUEL;
-  poll.pages = {titles::DUEL};
-  poll.gate = poll_gate::server_mode;
-  poll.elsewhere = [](main& shell) {
-    if (!shell.dream_live->scope.empty()) shell.dream_live->stop();
-  };
-  poll.every_frame = [](main& shell) {
-    shell.dream_live->configure(shell.cloud->project_url, shell.cloud->public_key, shell.cloud->token,
-                                shell.dream_room, "vaq_dream_events", "room_id");
-    dream_countdown(shell);
-  };
-  poll.next = [](main& shell) -> double& { return shell.dream_next; };
-  poll.interval = [](const main& shell) { return shell.dream_room.empty() ? 10.0 : 3.0; };
-  poll.run = [](main& shell) { shell.start(dream_background(shell, shell.dream_room.empty() ? "lobby" : "view")); };
-  module.polls.push_back(std::move(poll));
-  module.sign_out = [](main& shell) {
-    shell.dream_editing = false;
-    shell.dream_tab = "大厅";
-    shell.dream_page = 0;
-    shell.dream_preset_cards = Json::array();
-    shell.dream_preset_name.clear();
-    if (shell.dream_live) shell.dream_live->stop();
-    shell.dream_room.clear();
-    shell.dream_deck = Json::array();
-    shell.dream_pick = Json::array();
-    shell.dream_round = -1;
-    shell.cloud->dream_data = Json::object();
-  };
   return module;
 }
 

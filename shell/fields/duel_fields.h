@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/weak.h"
+#include "engine/gui/label.h"
 #include "engine/io/json.h"
 
 namespace vaq::shell {
@@ -17,9 +19,10 @@ struct duel_fields {
   double dream_next = 0, dream_server = 0, dream_received = 0;
   std::string dream_tab = "大厅";
   bool dream_editing = false, dream_refreshing = false;
+  // Keys (user id, ":", room id) of rooms already seen finished in this run.
   vaq::engine::Json dream_reward_synced = vaq::engine::Json::object();
-  // The turn countdown text the battle board shows; empty while no board made one.
-  std::string dream_clock;
+  // The battle board's clock label while a board stands; the frame loop writes the countdown.
+  vaq::engine::Weak<vaq::engine::Label> dream_clock;
 };
 
 }  // namespace vaq::shell

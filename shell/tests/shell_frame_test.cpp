@@ -169,11 +169,13 @@ TEST_F(ShellFrameTest, TheDuelCountdownReadsTheServerDeadline) {
   shell().dream_server = 100;
   shell().dream_received = shell().now();
   shell().dream_next = shell().now() + 100;
-  shell().dream_clock = "同步倒计时…";
+  auto& clock = shell().add<vaq::engine::Label>("同步倒计时…");
+  shell().dream_clock = &clock;
   rig->step();
-  EXPECT_EQ(shell().dream_clock, "剩余 3 秒");
+  EXPECT_EQ(clock.text(), "剩余 3 秒");
   rig->jump(3);
-  EXPECT_EQ(shell().dream_clock, "云端正在结算…");
+  EXPECT_EQ(clock.text(), "云端正在结算…");
+  clock.queue_free();
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "server/dream/tests/dream_world.h"
 
-#include "model/foil_patterns.h"
 #include "server/content/content_service.h"
 #include "server/content/release.h"
 #include "server/core/crypto.h"
@@ -8,69 +7,15 @@
 
 namespace vaq::server::testing {
 
-void widen_for_duels(Json& body)
-{
-    Json& catalog = body["catalog"];
-    Json bases = Json::array();
-    for (const Json& card : catalog["cards"])
-        if (!card.value("foil", false)) bases.push_back(card);
-    const Json model_card = bases[0];
-    auto add_set = [&](const std::string& set, int count, int base, int step) {
-        Json members = Json::array();
-        for (int i = 1; i <= count; ++i) {
-            Json card = model_card;
-            std::string id = set + "_" + std::to_string(i);
-            card["id"] = id;
-            card["name"] = "梦" + id;
-            card["value"] = base + step * i;
-            card["set_id"] = set;
-            card["description"] = "第" + std::to_string(i) + "张";
-            bases.push_back(card);
-            members.push_back(id);
-            catalog["buy_prices"][id] = 1;
-            body["economy"]["buy_prices"][id] = 1;
-        }
-        catalog["sets"].push_back(Json{{"id", set}, {"name", "套" + set}, {"description", set}, {"cards", members}, {"reward", 100}});
-    };
-    add_set("d1", 8, 0, 10);
-    add_set("d2", 8, 5, 10);
-    add_set("d3", 6, 20, 5);
-    catalog["cards"] = bases;
-    model::FoilPatterns::from_json(body["foil_patterns"]).expand(catalog);
-    body["economy"]["initial_coins"] = 1000;
-}
-
 void publish_duel_release(TestServer& server, const std::string& salt)
 {
-    std::string dir = write_fixture_release(make_temp_dir("vaq-duel-release-"), salt, widen_for_duels);
+    std::string dir = write_fixture_release(make_temp_dir("vaq-duel-release-"), salt, [](Json& body) { add_duel_sets(body); });
     Release release;
     if (auto e = read_release_dir(dir, release); !e.empty()) throw std::runtime_error(e);
     if (auto e = ContentService::publish(server.app().db(), server.settings().files_root(), release, dir,
                                          server.clock().unix_seconds());
         !e.empty())
         throw std::runtime_error(e);
-}
-
-Json duel_ids(const std::string& set, int first, int count)
-{
-    Json ids = Json::array();
-    for (int i = first; i < first + count; ++i) ids.push_back(set + "_" + std::to_string(i));
-    return ids;
-}
-
-Json deck_one()
-{
-    Json ids = duel_ids("d1", 1, 8);
-    for (const Json& id : duel_ids("d2", 1, 7)) ids.push_back(id);
-    return ids;
-}
-
-Json deck_two()
-{
-    Json ids = duel_ids("d2", 2, 7);
-    for (const Json& id : duel_ids("d3", 1, 6)) ids.push_back(id);
-    for (const Json& id : duel_ids("d1", 1, 2)) ids.push_back(id);
-    return ids;
 }
 
 DreamPlayer::DreamPlayer(TestServer& server) : game(server), user_id(game.account.user_id)

@@ -1,6 +1,5 @@
 #pragma once
-// A duel world on a real server: a content release with three album sets (d1: 8 cards, d2: 8,
-// d3: 6, in that story order) beside the fixture's own cards, every card minted for one coin, and
+// A duel world on a real server: the fixture release with the duel sets (duel_release.h), and
 // players who mint what they need through vaq_game and speak vaq_dream over HTTP.
 #include <gtest/gtest.h>
 
@@ -8,22 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "server/dream/tests/duel_release.h"
 #include "server/tests/support/game_session.h"
 #include "server/tests/support/test_server.h"
 
 namespace vaq::server::testing {
 
-// The release body's catalog widened with the duel sets; foil variants listed for every card.
-void widen_for_duels(Json& body);
 // Publishes the duel release on `server` (made without its fixture release).
 void publish_duel_release(TestServer& server, const std::string& salt = "duel");
 
-// The ids of set `set` (d1, d2, d3), `count` of them from `first` (1-based).
-Json duel_ids(const std::string& set, int first, int count);
-// Fifteen different cards: d1 1…8 and d2 1…7.
-Json deck_one();
-// Fifteen others: d2 2…8 and d3 1…6 and d1 1…2.
-Json deck_two();
 
 class DreamPlayer {
 public:
