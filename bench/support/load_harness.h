@@ -211,6 +211,8 @@ public:
         }
         std::string release = vaq::server::testing::write_fixture_release(root_ + "/release", "bench", tweak);
         std::vector<unsigned short> ports;
+        this->store = store;
+        data_dir = root_ + "/data0";
         for (int i = 0; i < processes; ++i) {
             std::string data = root_ + "/data" + std::to_string(i);
             fs::create_directories(data);
@@ -263,6 +265,9 @@ public:
     }
     std::string base;
     std::string error;
+    // Where the first process keeps its data, and the store (empty: that folder's SQLite file),
+    // for a bench that fills the store itself.
+    std::string data_dir, store;
 
 private:
     static inline int count_ = 0;

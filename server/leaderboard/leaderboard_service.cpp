@@ -38,10 +38,17 @@ RoutineReply LeaderboardService::board(const std::string& user_id, const std::st
     const bool has_more = static_cast<std::int64_t>(entries.size()) > leaderboard::PAGE_SIZE;
     if (has_more) entries.pop_back();
     std::optional<BoardEntry> me = LeaderboardStore::of(c, user_id);
-    // Rows shown link to the player's space, so a player on the board gets a code.
+    // Rows shown link to the player's space, so a player on the board gets a code: those
+    // missing are made together in one write.
+    std::vector<BoardEntry*> uncoded;
     for (BoardEntry& e : entries)
-        if (e.code.empty()) e.code = FriendDirectory::ensure_code(db_, e.user_id);
-    if (me && me->code.empty()) me->code = FriendDirectory::ensure_code(db_, me->user_id);
+        if (e.code.empty()) uncoded.push_back(&e);
+    if (me && me->code.empty()) uncoded.push_back(&*me);
+    if (!uncoded.empty())
+        run_write(db_, [&](WriteTransaction& tx) {
+            for (BoardEntry* e : uncoded) e->code = FriendDirectory::ensure_code(tx.conn(), e->user_id);
+            tx.commit();
+        });
 
     Json rows = Json::array();
     std::int64_t rank = 0;
