@@ -23,12 +23,15 @@ std::int64_t count_of(const Json& state, const char* member, const std::string& 
     return it != m.end() && it->is_number() ? static_cast<std::int64_t>(it->get<double>()) : 0;
 }
 
+// The fields a space shows of a card; the whole catalog record would make a large collection's
+// reply too long for the client.
 Json card_record(const GameContent& content, const std::string& id)
 {
     const Json* card = content.cards.find(id);
     if (!card) return nullptr;
-    Json out = *card;
-    out["id"] = id;
+    Json out = {{"id", id}};
+    for (const char* key : {"base_id", "name", "value", "foil", "foil_pattern", "artwork", "description"})
+        if (card->contains(key)) out[key] = (*card)[key];
     return out;
 }
 

@@ -172,6 +172,7 @@ TEST_F(Space, OnesOwnSpaceCarriesChoicesAndRevisionsAndAnotherPlayersOnlyItsPubl
     EXPECT_EQ(keys, (std::vector<std::string>{"bag:c1", "normal:s1/c1", "normal:s1/c2", "normal:s1/c3"}));
     EXPECT_EQ(mine["choices"]["cards"][0]["source"], "随身记忆");
     EXPECT_EQ(mine["choices"]["cards"][0]["card"]["id"], "c1");
+    for (const char* shown : {"name", "value", "artwork"}) EXPECT_TRUE(mine["choices"]["cards"][0]["card"].contains(shown)) << shown;
 
     ASSERT_EQ(save(owner, draft("你好", {"bag:c1", nullptr, "normal:s1/c3"}, {"normal:s1", nullptr, nullptr})).status, 200);
     HttpResult seen = profile(visitor, "view", mine["code"]);
