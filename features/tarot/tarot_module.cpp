@@ -19,6 +19,8 @@ vaq::shell::feature_module tarot_module() {
   page.portrait = vaq::shell::build_page<tarot_view>;
   page.wide = vaq::shell::build_page<tarot_mobile_view>;
   page.kept = true;
+  // A slot's hit button lies over the card's closed back by design.
+  page.overlaps = {{"TarotCard_*", "TarotBack*"}};
   page.sync = [](vaq::engine::Control& view) {
     if (auto* tarot = dynamic_cast<tarot_view*>(&view)) tarot->sync();
   };

@@ -39,16 +39,17 @@ Control& card_back(vaq::ui::album_view& view, Control& holder, Vec2 size) {
                                                            2.0f, size.x * 0.08f));
   back.set_mouse_filter(MouseFilter::Ignore);
   back.set_rect({{0, 0}, size});
-  const auto centred = [&](const std::string& text, Rect2 rect, float font) {
+  const auto centred = [&](const char* name, const std::string& text, Rect2 rect, float font) -> Label& {
     Label& label = view.text_at(back, text, rect, font);
     label.set_horizontal_alignment(TextAlign::Center);
+    label.set_name(name);
+    return label;
   };
   // The page's font has no dingbats: the star takes the packaged fallback that has it.
-  Label& star = view.text_at(back, "✧", {0, size.y * 0.06f, size.x, size.y * 0.14f}, size.x * 0.14f);
-  star.set_horizontal_alignment(TextAlign::Center);
+  Label& star = centred("TarotBackStar", "✧", {0, size.y * 0.06f, size.x, size.y * 0.14f}, size.x * 0.14f);
   if (const Font font = vaq::ui::chat_fonts::get_font("✧"); font.valid()) star.set_font(font);
-  centred("?", {0, size.y * 0.30f, size.x, size.y * 0.34f}, size.x * 0.42f);
-  centred("记忆未启", {0, size.y * 0.76f, size.x, size.y * 0.12f}, size.x * 0.11f);
+  centred("TarotBackMark", "?", {0, size.y * 0.30f, size.x, size.y * 0.34f}, size.x * 0.42f);
+  centred("TarotBackText", "记忆未启", {0, size.y * 0.76f, size.x, size.y * 0.12f}, size.x * 0.11f);
   return back;
 }
 
@@ -63,18 +64,19 @@ void tarot_view::build_spread(const Rect2& box, float slot_width, float label_fo
   const Vec2 card{slot_width, slot_width * CARD_RATIO};
   const float line = label_font * 1.45f, gap = 6.0f;
   const float slot_height = line + gap + card.y + gap + line;
-  const float column_gap = std::max(0.0f, (box.size.x - 3 * slot_width) / 2);
+  // Each column is a third of the box with its slot in the middle, so that labels and captions
+  // wider than a card stay over their own column and inside the spread.
+  const float column = box.size.x / 3;
   const float row_gap = std::max(0.0f, box.size.y - 2 * slot_height);
 
   slots.assign(SLOTS, slot{});
   for (int i = 0; i < SLOTS; ++i) {
     slot& s = slots[i];
     s.entry = i < static_cast<int>(spread.size()) && spread[i].is_object() ? spread[i] : Json();
-    const float x = box.position.x + (i % 3) * (slot_width + column_gap);
+    const float text_x = box.position.x + (i % 3) * column, text_w = column;
+    const float x = text_x + (column - slot_width) / 2;
     const float y = box.position.y + (i / 3) * (slot_height + row_gap);
 
-    // Labels and captions may take the gap between the columns.
-    const float text_x = x - column_gap / 2, text_w = slot_width + column_gap;
     Label& label = text_at(*canvas, slot_label(i), {text_x, y, text_w, line}, label_font);
     label.set_horizontal_alignment(TextAlign::Center);
     label.set_name("TarotPosition_" + std::to_string(i));

@@ -6,12 +6,14 @@
 #include "engine/gui/option_button.h"
 #include "engine/io/paths.h"
 #include "features/tarot/tarot_runner.h"
+#include "features/tarot/tarot_mobile_view.h"
 #include "features/tarot/tarot_view.h"
 #include "features/tarot/tests/support/tarot_page_rig.h"
 #include "services/tests/support/scripted_server.h"
 #include "shell/device_settings.h"
 #include "shell/main.h"
 #include "shell/selection_memory.h"
+#include "shell/tests/support/layout_check.h"
 
 namespace vaq::features {
 namespace {
@@ -446,6 +448,45 @@ TEST(TarotPage, WithReducedMotionEveryCardIsFaceUpAtOnce) {
   ASSERT_TRUE(t.step_until([&] { return t.today().is_object() && !t.view()->slots[5].entry.is_null(); }));
   EXPECT_TRUE(all_face_up(*t.view()));
   EXPECT_FALSE(t.view()->slots[0].turning);
+  t.shell().preferences->change("reduced", false);
+}
+
+// The page at every window shape: the question form before the draw, then the reading with its
+// interpretation beside or under the spread, and the landscape past-readings window.
+TEST(TarotPage, TheLayoutHoldsAtEveryWindowShapeBeforeAndAfterTheDraw) {
+  using vaq::shell::testing::holds_at_every_shape;
+  using vaq::shell::testing::shape_options;
+  using vaq::shell::testing::window_shape;
+  tarot_page_rig t(PORTRAIT);
+  ASSERT_EQ(t.shell().preferences->change("reduced", true), "");
+  ASSERT_TRUE(t.open());
+  EXPECT_TRUE(holds_at_every_shape(t.rig(), vaq::shell::titles::TAROT));
+
+  ASSERT_NE(t.rig().open(vaq::shell::titles::TAROT, PORTRAIT), nullptr);
+  ASSERT_TRUE(t.draw("这周的画还能画完吗？"));
+  ASSERT_TRUE(t.step_until([&] { return t.today_status() == "ready" && t.idle(); }));
+  t.server().clock().advance(86400);
+  ASSERT_TRUE(next_overview(t));
+  ASSERT_TRUE(t.draw("第二天的问题"));
+  ASSERT_TRUE(t.step_until([&] { return t.today_status() == "ready" && t.idle(); }));
+  shape_options reading;
+  reading.before_check = [&](vaq::shell::testing::shell_rig&, const window_shape&) -> const Node* {
+    EXPECT_TRUE(t.step_until([&] { return t.idle() && t.driver().by_name("TarotTitle"); }));
+    return nullptr;
+  };
+  EXPECT_TRUE(holds_at_every_shape(t.rig(), vaq::shell::titles::TAROT, reading));
+
+  shape_options past;
+  for (const window_shape& shape : vaq::shell::testing::window_shapes())
+    if (shape.wide()) past.shapes.push_back(shape);
+  past.before_check = [&](vaq::shell::testing::shell_rig&, const window_shape&) -> const Node* {
+    auto* page = dynamic_cast<tarot_mobile_view*>(t.view());
+    if (!page) return nullptr;
+    page->open_past_readings();
+    t.rig().step();
+    return page->overlay.get();
+  };
+  EXPECT_TRUE(holds_at_every_shape(t.rig(), vaq::shell::titles::TAROT, past));
   t.shell().preferences->change("reduced", false);
 }
 

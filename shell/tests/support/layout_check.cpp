@@ -11,6 +11,7 @@
 #include "engine/gui/label.h"
 #include "engine/gui/line_edit.h"
 #include "engine/gui/panel_container.h"
+#include "engine/gui/sub_viewport.h"
 #include "engine/gui/text_edit.h"
 #include "engine/gui/texture_rect.h"
 #include "engine/testing/driver.h"
@@ -172,6 +173,9 @@ std::vector<std::string> layout_faults(const Node& scope, const std::vector<over
     const Node* n = stack.back();
     stack.pop_back();
     if (!n->visible() || n->is_queued_for_deletion()) continue;
+    // An off-screen viewport's controls are painted into a texture that a picture shows (a card's
+    // face): they have no place of their own in the window.
+    if (n != &scope && dynamic_cast<const SubViewport*>(n)) continue;
     if (const Control* c = as_control(n)) {
       if (!shown(*c)) continue;
       if (counts(*c)) {
