@@ -4,6 +4,7 @@
 #include "features/collection/collection_module.h"
 #include "features/duel/duel_module.h"
 #include "features/station_workshop/station_module.h"
+#include "features/station_workshop/workshop_module.h"
 #include "features/tarot/tarot_module.h"
 #include "features/trade/market_module.h"
 #include "shell/main.h"
@@ -16,7 +17,7 @@ void register_modules(vaq::shell::main& shell) {
   shell.pages.add(vaq::features::account_module());
   shell.pages.add(vaq::features::collection_module());
   shell.pages.add(vaq::features::station_module());
-  shell.pages.add(workshop_placeholder());
+  shell.pages.add(vaq::features::workshop_module());
   shell.pages.add(vaq::features::market_module());
   shell.pages.add(names_placeholder());
   shell.pages.add(vaq::features::duel_module());

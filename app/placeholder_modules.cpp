@@ -2,7 +2,7 @@
 // (none can be opened), the polls the frame loop runs for them with their due times and busy
 // flags, the fetches after entry, the resets at sign-out and account switch, and the home page's
 // links into them. Requests go through the backend client; a failed poll stays silent.
-// Sections: shared, workshop, echo names and auction, social.
+// Sections: shared, echo names and auction, social.
 #include <cmath>
 
 #include "app/modules.h"
@@ -48,23 +48,6 @@ bool overlay_open(const main& shell, std::initializer_list<const char*> fields) 
   for (const char* field : fields)
     if (shell.view_flag(field, "overlay_open")) return true;
   return false;
-}
-
-// ======================= Workshop =======================
-
-Task<void> workshop_sync(main& shell) {
-  const std::string error = co_await shell._perform("sync");
-  if (!error.empty()) shell.set_status(error);
-}
-
-Task<void> friend_workshop_view(main& shell) {
-  if (shell.busy() || !shell.server_mode()) co_return;
-  shell.cloud_busy = true;
-  shell.workshop_next = shell.now() + 15.0;
-  auto reply = co_await routine(shell, "vaq_friend_workshop", "view");
-  shell.cloud_busy = false;
-  if (!reply.ok()) shell.cloud->game_revision = -1;
-  shell._result(reply.error, "好友余忆台已同步。");
 }
 
 // ======================= Social =======================
@@ -161,34 +144,6 @@ void mail_open(main& shell) {
 }
 
 }  // namespace
-
-feature_module workshop_placeholder() {
-  feature_module module;
-  module.name = "workshop";
-  page_entry own = unbuilt("workshop_view");
-  own.keeps_scroll = true;
-  module.pages = {{titles::WORKSHOP, own}, {titles::FRIEND_WORKSHOP, own}};
-  module.on_enter = [](main& shell, const std::string& title) {
-    if (title == titles::WORKSHOP) shell.workshop_next = 0;
-  };
-  feature_poll poll;
-  poll.order = order::WORKSHOP;
-  poll.pages = {titles::WORKSHOP, titles::FRIEND_WORKSHOP};
-  poll.due = [](const main& shell) {
-    return !shell.dialog->visible() && !shell.view_flag("workshop_view", "picker_open") &&
-           shell.workshop_ui_mode != "deposit";
-  };
-  poll.next = [](main& shell) -> double& { return shell.workshop_next; };
-  poll.interval = [](const main&) { return 15.0; };
-  poll.run = [](main& shell) {
-    shell.start(shell.page == titles::FRIEND_WORKSHOP ? friend_workshop_view(shell) : workshop_sync(shell));
-  };
-  module.polls.push_back(std::move(poll));
-  module.interacting = [](const main& shell) {
-    return overlay_open(shell, {"workshop_view"}) || shell.view_flag("workshop_view", "picker_open");
-  };
-  return module;
-}
 
 feature_module names_placeholder() {
   feature_module module;
