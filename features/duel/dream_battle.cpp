@@ -38,10 +38,16 @@ void each_button(Node& node, const std::function<void(Button&)>& fn) {
 void dream_view::build_battle() {
   const std::string mine = vaq::model::get_text(room, "seat", "a");
   const std::string theirs = other_seat();
+  // A fan of five needs about 820 units; a narrower band shows the whole fan smaller.
   auto make_hand = [this](const Rect2& rect, const char* name) -> dream_hand& {
     auto& hand = canvas->add<dream_hand>(host);
     hand.set_name(name);
     place(*canvas, hand, rect);
+    const float scale = std::min(1.0f, rect.size.x / 820.0f);
+    if (scale < 1.0f) {
+      hand.set_scale({scale, scale});
+      hand.set_size(rect.size / scale);
+    }
     return hand;
   };
   auto centred = [this](const std::string& text, const Rect2& rect, float font, const char* name) -> Label& {
@@ -52,8 +58,10 @@ void dream_view::build_battle() {
   };
   Label* clock = nullptr;
   if (mobile_landscape) {
-    round_label = &centred("", {0, 24, logical_width, 50}, 34, "DreamRound");
-    score_label = &centred("", {0, 78, logical_width, 40}, 28, "DreamScore");
+    // Round and score head the right column, clear of the header's title and buttons.
+    const float rx = logical_width - 300;
+    round_label = &centred("", {rx, 128, 276, 44}, 30, "DreamRound");
+    score_label = &centred("", {rx, 172, 276, 40}, 26, "DreamScore");
     const float band_w = logical_width - 570;
     for (int k = 0; k < 2; ++k) {
       const std::string seat = k == 0 ? theirs : mine;
@@ -66,27 +74,29 @@ void dream_view::build_battle() {
       echo_label.set_overrun(TextOverrun::Ellipsis);
       echo_label.set_name("BattleEcho_" + seat);
     }
-    other_hand = &make_hand({240, 150, band_w, 290}, "OtherHand");
-    own_hand = &make_hand({240, 510, band_w, 290}, "OwnHand");
-    clock = &centred("同步倒计时…", {240, 448, band_w, 56}, 30, "DreamClock");
-    auto& hint = centred("点击选中三张 · 锁定后不可更改", {240, 806, band_w, 36}, 22, "DreamPickHint");
+    // Each band holds a fan with its tilt, lift and badge (28 units above to 312 below the band's
+    // top at full size): the other fan below the subtitle, the own one below the clock.
+    const float fan = std::min(1.0f, band_w / 820.0f);
+    other_hand = &make_hand({240, 164 - 28 * fan, band_w, 312}, "OtherHand");
+    own_hand = &make_hand({240, 500, band_w, 312}, "OwnHand");
+    clock = &centred("同步倒计时…", {240, 448, band_w, 40}, 30, "DreamClock");
+    auto& hint = centred("点击选中三张 · 锁定后不可更改", {240, 814, band_w, 32}, 22, "DreamPickHint");
     hint.add_theme_color_override("font_color", MUTED());
-    const float rx = logical_width - 300;
-    opponent_state = &text_at(*canvas, "", {rx, 160, 276, 50}, 26);
+    opponent_state = &text_at(*canvas, "", {rx, 224, 276, 50}, 26);
     opponent_state->set_name("DreamOpponentState");
-    selection_label = &text_at(*canvas, "", {rx, 226, 276, 44}, 26);
+    selection_label = &text_at(*canvas, "", {rx, 280, 276, 44}, 26);
     selection_label->set_name("DreamPickCount");
     for (int i = 0; i < 3; ++i) {
-      text_at(*canvas, std::to_string(i + 1) + ".", {rx, 286 + 58.0f * i, 40, 50}, 26);
-      auto& row = text_at(*canvas, "——", {rx + 44, 286 + 58.0f * i, 232, 50}, 26);
+      text_at(*canvas, std::to_string(i + 1) + ".", {rx, 330 + 54.0f * i, 40, 48}, 26);
+      auto& row = text_at(*canvas, "——", {rx + 44, 330 + 54.0f * i, 232, 48}, 26);
       row.set_overrun(TextOverrun::Ellipsis);
       row.set_name("DreamPickRow_" + std::to_string(i + 1));
       selected_card_rows.push_back(&row);
     }
-    selection_names = &text_at(*canvas, "", {rx, 286, 276, 160}, 26);
+    selection_names = &text_at(*canvas, "", {rx, 330, 276, 160}, 26);
     selection_names->set_visible(false);
-    lock_button = &filled(*canvas, "锁定三张", {rx, 480, 276, 90}, kit_action([this] { lock_picks(); }));
-    clear_button = &button(*canvas, "清空选择", {rx, 590, 276, 90}, kit_action([this] { clear_picks(); }), false, true);
+    lock_button = &filled(*canvas, "锁定三张", {rx, 510, 276, 90}, kit_action([this] { lock_picks(); }));
+    clear_button = &button(*canvas, "清空选择", {rx, 620, 276, 90}, kit_action([this] { clear_picks(); }), false, true);
   } else {
     round_label = &centred("", {cx, 180, cw, 56}, 38, "DreamRound");
     score_label = &centred("", {cx, 236, cw, 46}, 30, "DreamScore");
@@ -105,7 +115,7 @@ void dream_view::build_battle() {
     box.add_theme_stylebox_override("panel", StyleBox::flat(SAGE(), Color::transparent(), 0.0f, 40.0f));
     clock = &centred("同步倒计时…", {250, 800, 400, 60}, 32, "DreamClock");
     own_hand = &make_hand({30, 1000, 840, 360}, "OwnHand");
-    button(*canvas, "查看手牌", {700, 1330, 160, 56}, kit_action([this] { inspect_hand(); }), false, true)
+    button(*canvas, "查看手牌", {700, 1338, 160, 56}, kit_action([this] { inspect_hand(); }), false, true)
         .set_name("DreamInspectHand");
     panel(*canvas, {cx, 1400, cw, 420});
     selection_label = &text_at(*canvas, "", {cx + 30, 1420, cw - 60, 50}, 30);

@@ -41,8 +41,11 @@ std::string set_text(const Json& value) {
 void dream_view::build_editor(bool waiting) {
   float y = waiting ? 820 : (mobile_landscape ? 170 : 290);
   if (!waiting) {
+    // A narrow landscape window takes a smaller heading and narrower buttons, leaving the name
+    // field room.
+    const bool tight = mobile_landscape && cw < 1000;
     if (mobile_landscape) {
-      text_at(*canvas, "编织一套梦境", {cx, y, 330, 58}, 38).set_name("Section");
+      text_at(*canvas, "编织一套梦境", {cx, y, tight ? 206.0f : 250.0f, 58}, tight ? 32 : 38).set_name("Section");
     } else {
       section("编织一套梦境", y);
       y += 80;
@@ -53,17 +56,22 @@ void dream_view::build_editor(bool waiting) {
     name.set_placeholder("给这套组合取个名字");
     name.set_text(shell().dream_preset_name);
     name.set_font_size(30);
-    const float save_x = cx + cw - (mobile_landscape ? 410 : 380);
-    place(*canvas, name, mobile_landscape ? Rect2{cx + 340, y, save_x - cx - 360, 58} : Rect2{cx, y, save_x - cx - 20, 76});
+    const float button_w = tight ? 176.0f : 180.0f;
+    const float save_x = cx + cw - (tight ? 2 * button_w + 12 : mobile_landscape ? 410 : 380);
+    // In a narrow landscape window the name field takes what the heading and buttons leave.
+    const float name_x = cx + (tight ? 216.0f : 340.0f);
+    place(*canvas, name, mobile_landscape ? Rect2{name_x, y, std::max(80.0f, save_x - name_x - 16), 58}
+                                          : Rect2{cx, y, save_x - cx - 20, 76});
     name.text_changed.connect([this](const std::string& text) {
       shell().dream_preset_name = text;
       sync_editor();
     });
-    auto& save = filled(*canvas, "保存套牌", {save_x, y - (mobile_landscape ? 6 : 0), 180, mobile_landscape ? 70 : 76},
+    auto& save = filled(*canvas, "保存套牌", {save_x, y - (mobile_landscape ? 6 : 0), button_w, mobile_landscape ? 70 : 76},
                         kit_action([this] { _dream_save_preset(shell()); }));
     save.set_name("DreamSaveDeck");
     save_button = &save;
-    button(*canvas, "取消编辑", {save_x + 200, y - (mobile_landscape ? 6 : 0), 180, mobile_landscape ? 70 : 76},
+    button(*canvas, "取消编辑", {save_x + button_w + (tight ? 12 : 20), y - (mobile_landscape ? 6 : 0), button_w,
+                                mobile_landscape ? 70 : 76},
            kit_action([this] { _dream_tab_change(shell(), "我的套牌"); }))
         .set_name("DreamCancelEdit");
     y += mobile_landscape ? 76 : 96;
@@ -285,7 +293,7 @@ void dream_view::sync_grid() {
     filter_key = key;
     card_page = 0;
   }
-  const int size = mobile_landscape ? EDITOR_PAGE_SIZE : PORTRAIT_PAGE_SIZE;
+  const int size = mobile_landscape ? editor_page_size() : PORTRAIT_PAGE_SIZE;
   card_pages = std::max(1, (static_cast<int>(kept.size()) + size - 1) / size);
   card_page = std::clamp(card_page, 0, card_pages - 1);
   if (card_previous) card_previous->set_disabled(card_page <= 0);
@@ -305,6 +313,10 @@ void dream_view::sync_grid() {
   for (auto& [id, face] : grid_cards) face->set_selected(listed(list, id));
 }
 
+int dream_view::editor_page_size() const {
+  return std::clamp(static_cast<int>(cw / 116.0f), 4, EDITOR_PAGE_SIZE);
+}
+
 void dream_view::draw_grid(const Json& ids, const Json& records, bool ready_now) {
   grid_root->queue_free_children();
   grid_cards.clear();
@@ -314,10 +326,11 @@ void dream_view::draw_grid(const Json& ids, const Json& records, bool ready_now)
     label.set_horizontal_alignment(TextAlign::Center);
     return;
   }
-  const int columns = mobile_landscape ? EDITOR_PAGE_SIZE : 3;
+  const int columns = mobile_landscape ? editor_page_size() : 3;
   const float column_w = mobile_landscape ? cw / static_cast<float>(columns) : (cw - 24) / 3;
-  const float card_w = mobile_landscape ? 125 : 185;
-  const float card_h = mobile_landscape ? 222 : 185 * 16.0f / 9.0f;
+  // Narrow landscape columns take smaller cards, so neighbours and their buttons keep apart.
+  const float card_w = mobile_landscape ? std::min(125.0f, column_w - 14) : 185;
+  const float card_h = mobile_landscape ? card_w * 16.0f / 9.0f : 185 * 16.0f / 9.0f;
   const float row_h = mobile_landscape ? 290 : 405;
   int i = 0;
   for (const Json& value : ids) {
@@ -334,10 +347,13 @@ void dream_view::draw_grid(const Json& ids, const Json& records, bool ready_now)
       face.pressed.connect([this, id] { _dream_toggle(shell(), id, true); });
     else
       face.set_mouse_filter(MouseFilter::Ignore);
-    auto& look = button(*grid_root, "查看", {x, y + card_h + 6, card_w, mobile_landscape ? 48.0f : 54.0f},
-                        kit_action([this, record] { show_card(record); }), false, true);
+    // A narrow column gives its button the whole column, at a smaller size.
+    const bool narrow_column = mobile_landscape && column_w < 130;
+    const Rect2 look_rect = narrow_column ? Rect2{x - (column_w - card_w) / 2 + 2, y + card_h + 6, column_w - 4, 48}
+                                          : Rect2{x, y + card_h + 6, card_w, mobile_landscape ? 48.0f : 54.0f};
+    auto& look = button(*grid_root, "查看", look_rect, kit_action([this, record] { show_card(record); }), false, true);
     look.set_name("DreamCardDetail_" + id);
-    look.set_font_size(24);
+    look.set_font_size(narrow_column ? 20 : 24);
     look.set_disabled(false);
   }
 }

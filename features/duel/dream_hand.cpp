@@ -117,7 +117,8 @@ void dream_hand::build_card(const std::string& id, const Json& record) {
   badge.set_rect({{CARD_WIDTH - 34, -18}, {42, 42}});
   auto& check = badge.add<Label>("✓");
   check.set_mouse_filter(MouseFilter::Ignore);
-  check.set_font_size(32);
+  // A size whose glyph box stays inside the round badge.
+  check.set_font_size(26);
   check.set_font_color(Color::from_hex("526449"));
   check.set_horizontal_alignment(TextAlign::Center);
   check.set_vertical_alignment(VAlign::Center);

@@ -43,11 +43,14 @@ void dream_view::build_lobby() {
     start = {cx, top, w, 230};
     join = {cx + w + 24, top, w, 230};
   }
+  // Side by side panels of a narrow landscape window: a smaller hint, the field over its button.
+  const bool tight = mobile_landscape && start.size.x < 520;
   panel(*canvas, start).set_name("DreamStartPanel");
   text_at(*canvas, active ? "你有一场未结束的梦境" : "发起一场梦境", {start.position.x + 30, start.position.y + 20, start.size.x - 60, 56}, 36);
   text_at(*canvas, active ? "请先返回当前房间" : "创建房间，等待另一位旅人。",
-          {start.position.x + 30, start.position.y + 80, start.size.x - 60, 44}, 26, MUTED());
-  const Rect2 start_button{start.position.x + 30, start.position.y + 134, 300, mobile_landscape ? 90 : 72};
+          {start.position.x + 30, start.position.y + 80, start.size.x - 60, 44}, tight ? 20 : 26, MUTED());
+  const Rect2 start_button{start.position.x + 30, start.position.y + 134, std::min(300.0f, start.size.x - 60),
+                           mobile_landscape ? 90 : 72};
   if (active) {
     const std::string id = active_text(data);
     filled(*canvas, "返回我的房间", start_button, kit_action([this, id] { shell().start(_dream_open(shell(), id)); }))
@@ -69,10 +72,12 @@ void dream_view::build_lobby() {
   field.set_text(shell().dream_code);
   field.set_editable(!active);
   field.set_font_size(30);
-  place(*canvas, field, {join.position.x + 30, join.position.y + 100, join.size.x - 290, 72});
+  if (tight) place(*canvas, field, {join.position.x + 30, join.position.y + 76, join.size.x - 60, 58});
+  else place(*canvas, field, {join.position.x + 30, join.position.y + 100, join.size.x - 290, 72});
   code_field = &field;
-  auto& go = filled(*canvas, "加入", {join.position.x + join.size.x - 240, join.position.y + 100, 210, mobile_landscape ? 90 : 72},
-                    kit_action([this] { join_code(); }));
+  const Rect2 go_rect = tight ? Rect2{join.position.x + 30, join.position.y + 140, 210, 80}
+                              : Rect2{join.position.x + join.size.x - 240, join.position.y + 100, 210, mobile_landscape ? 90.0f : 72.0f};
+  auto& go = filled(*canvas, "加入", go_rect, kit_action([this] { join_code(); }));
   go.set_name("DreamJoin");
   go.set_disabled(busy() || active || !joinable_code(shell().dream_code));
   join_button = &go;

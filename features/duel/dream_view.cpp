@@ -6,6 +6,7 @@
 
 #include "engine/gui/scroll_container.h"
 #include "features/duel/dream_runner.h"
+#include "model/text.h"
 #include "shell/main.h"
 #include "ui/kit/profile_image.h"
 #include "ui/kit/readable_text.h"
@@ -157,10 +158,10 @@ void dream_view::build_frame() {
   auto& home = button(*canvas, "", {40, 40, 100, 100}, kit_action::go_to(*host, vaq::ui::kit_host::HOME), false, true);
   home.set_name("DreamHome");
   _doodle(home, "home", {8, 8, 84, 84});
-  text_at(*canvas, "梦境对决", {160, 36, 440, 70}, 50).set_name("DreamTitle");
+  text_at(*canvas, "梦境对决", {160, 36, 380, 70}, 50).set_name("DreamTitle");
   const std::string subtitle =
       room.empty() ? std::string("在梦里，让收藏相遇。") : "房间码  " + vaq::model::get_text(room, "code", "");
-  text_at(*canvas, subtitle, {162, 108, 460, 44}, 26, MUTED()).set_name("DreamSubtitle");
+  text_at(*canvas, subtitle, {162, 116, 390, 40}, 26, MUTED()).set_name("DreamSubtitle");
   if (room.empty()) {
     button(*canvas, "玩法说明", {640, 40, 220, 72}, kit_action([this] { rules(); }), false, true).set_name("DreamRules");
     std::string season = "梦境试演";
@@ -198,13 +199,16 @@ void dream_mobile_view::build_frame() {
   size_canvas();
   cx = 280;
   cw = logical_width - 304;
-  header("梦境对战", room.empty() ? std::string("在梦里，让收藏相遇。") : "房间码  " + vaq::model::get_text(room, "code", ""));
-  if (Control* home = dynamic_cast<Control*>(canvas->find_child("HeaderHome", false))) home->set_name("DreamHome");
-  if (Control* subtitle = dynamic_cast<Control*>(canvas->find_child("HeaderSubtitle", false))) {
-    subtitle->set_name("DreamSubtitle");
-    subtitle->set_rect({{145, 104}, {logical_width - 700, 45}});
-  }
   const float right = logical_width - 24;
+  // The landscape header of the kit, its title and subtitle kept clear of the buttons at the right.
+  auto& home = button(*canvas, "", {24, 24, 90, 90}, kit_action::go_to(*host, vaq::ui::kit_host::HOME), false, true);
+  home.set_name("DreamHome");
+  _doodle(home, "home", {8, 8, 74, 74});
+  text_at(*canvas, "梦境对战", {145, 24, 200, 80}, 46).set_name("HeaderTitle");
+  const float buttons_left = right - (room.empty() ? 220.0f : 370.0f) - 16;
+  text_at(*canvas, room.empty() ? std::string("在梦里，让收藏相遇。") : "房间码  " + vaq::model::get_text(room, "code", ""),
+          {145, 122, std::max(200.0f, buttons_left - 145), 40}, 26, MUTED())
+      .set_name("DreamSubtitle");
   if (room.empty()) {
     button(*canvas, "玩法说明", {right - 220, 30, 220, 90}, kit_action([this] { rules(); }), false, true).set_name("DreamRules");
   } else {
@@ -259,7 +263,9 @@ void dream_view::empty(const std::string& message) {
 }
 
 Label& dream_view::section(const std::string& title, float y) {
-  auto& label = text_at(*canvas, title, {cx, y, cw, 60}, 42);
+  // As wide as its words, so what stands beside it on the same line keeps clear.
+  const float width = std::min(cw, 42.0f * static_cast<float>(vaq::model::text::length(title)) + 24.0f);
+  auto& label = text_at(*canvas, title, {cx, y, width, 60}, 42);
   label.set_name("Section");
   return label;
 }

@@ -77,6 +77,9 @@ class dream_view : public vaq::ui::social_mobile_paper {
   void quick_select();
   void clear_deck();
   void change_card_page(int delta);
+  // Landscape cards per page: one row of EDITOR_PAGE_SIZE, fewer where a narrow window cannot
+  // hold that many cards with their buttons side by side.
+  int editor_page_size() const;
 
   // --- Waiting room ---
   virtual void build_waiting();

@@ -29,8 +29,15 @@ void dream_view::seat_labels(Node& parent, const std::string& seat, const Rect2&
   room_avatar(parent, seat, {rect.position.x + 14, rect.position.y + (rect.size.y - side) / 2, side, side});
   const float x = rect.position.x + side + 34;
   const float w = rect.size.x - side - 48;
-  text_at(parent, "", {x, rect.position.y + rect.size.y / 2 - 52, w, 50}, 32).set_name("WaitingName_" + seat);
-  text_at(parent, "", {x, rect.position.y + rect.size.y / 2 + 4, w, 40}, 24, MUTED()).set_name("WaitingEcho_" + seat);
+  // One line each: a long name ends in an ellipsis rather than growing into the echo line.
+  auto& name = text_at(parent, "", {x, rect.position.y + rect.size.y / 2 - 52, w, 50}, 32);
+  name.set_name("WaitingName_" + seat);
+  auto& echo = text_at(parent, "", {x, rect.position.y + rect.size.y / 2 + 4, w, 40}, 24, MUTED());
+  echo.set_name("WaitingEcho_" + seat);
+  for (Label* label : {&name, &echo}) {
+    label->set_wrap(TextWrap::None);
+    label->set_overrun(TextOverrun::Ellipsis);
+  }
 }
 
 void dream_view::build_waiting() {
@@ -47,11 +54,14 @@ void dream_view::build_waiting() {
     panel(*canvas, {cx + w + 24, 170, w, 200});
     seat_labels(*canvas, other_seat(), {cx + w + 24, 170, w, 200});
     button(*canvas, "复制房间码", {logical_width - 24 - 370 - 260, 30, 240, 90}, copy).set_name("DreamCopyCode");
+    // Below 1300 units the buttons take a row of their own under the chooser.
+    const bool tight = cw < 1300;
+    const float below = tight ? 80.0f : 0.0f;
     text_at(*canvas, "选择已保存的套牌", {cx, 395, 260, 70}, 28);
     auto& chooser = canvas->add<OptionButton>();
     chooser.set_name("RoomPreset");
     chooser.set_clip_contents(true);
-    place(*canvas, chooser, {cx + 270, 395, cw - 270 - 520, 70});
+    place(*canvas, chooser, {cx + 270, 395, cw - 270 - (tight ? 0.0f : 520.0f), 70});
     room_presets = &chooser;
     OptionButton* c = &chooser;
     chooser.item_selected.connect([this, c](int index) {
@@ -62,23 +72,25 @@ void dream_view::build_waiting() {
     fill_presets(chooser, "选择一套已保存的套牌", true);
     vaq::shell::selection_memory::bind(chooser, "dream_mobile_view/build_waiting/room_presets");
     vaq::ui::set_picker::attach(chooser);
-    auto& manage = button(*canvas, "管理我的套牌", {cx + cw - 500, 395, 240, 70}, kit_action([this] { manage_presets(); }));
+    const Rect2 manage_rect = tight ? Rect2{cx, 475, 240, 70} : Rect2{cx + cw - 500, 395, 240, 70};
+    auto& manage = button(*canvas, "管理我的套牌", manage_rect, kit_action([this] { manage_presets(); }));
     manage.set_name("DreamManageDecks");
     manage.set_disabled(busy() || ready());
     manage_button = &manage;
-    auto& lock = filled(*canvas, ready() ? "取消准备" : "准备", {cx + cw - 240, 395, 240, 70}, kit_action([this] {
+    const Rect2 lock_rect = tight ? Rect2{cx + 260, 475, 240, 70} : Rect2{cx + cw - 240, 395, 240, 70};
+    auto& lock = filled(*canvas, ready() ? "取消准备" : "准备", lock_rect, kit_action([this] {
                           if (ready()) shell().start(_dream_run(shell(), "unready"));
                           else ready_deck();
                         }));
     lock.set_name("DreamReady");
     lock_button = &lock;
-    auto& info = text_at(*canvas, "", {cx, 480, cw, 44}, 26, MUTED());
+    auto& info = text_at(*canvas, "", {cx, 480 + below, cw, 44}, 26, MUTED());
     info.set_name("RoomDeckInfo");
     waiting_info = &info;
     auto& preview = canvas->add<Control>();
     preview.set_name("RoomDeckPreview");
     preview.set_mouse_filter(MouseFilter::Pass);
-    place(*canvas, preview, {cx, 540, cw, 260});
+    place(*canvas, preview, {cx, 540 + below, cw, 260 - below});
     room_preview = &preview;
     sync_waiting();
     return;

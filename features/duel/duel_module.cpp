@@ -17,6 +17,9 @@ vaq::shell::feature_module duel_module() {
   duel.portrait = vaq::shell::build_page<dream_view>;
   duel.wide = vaq::shell::build_page<dream_mobile_view>;
   duel.kept = true;
+  // Drawn over one another by design: the shell's channel caption at the footer's right end, the
+  // fan's tilted neighbours and the pick badge over a card's corner.
+  duel.overlaps = {{"NetworkActivityCaption", "DreamStatus"}, {"HandCardTap", "HandCardTap"}, {"HandCardTap", "✓"}};
   duel.sync = [](vaq::engine::Control& view) {
     if (auto* shown = dynamic_cast<dream_view*>(&view)) shown->sync();
   };
