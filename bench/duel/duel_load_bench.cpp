@@ -8,103 +8,57 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <numeric>
 #include <mutex>
+#include <numeric>
 
-#include "bench/support/load_client.h"
+#include "bench/support/load_harness.h"
 #include "server/core/crypto.h"
-#include "server/core/settings.h"
 #include "server/dream/tests/duel_release.h"
-#include "server/tests/support/fixture_release.h"
 
 namespace {
 
-using vaq::bench::Json;
-using vaq::bench::load_client;
+namespace load = vaq::bench::load;
+using load::env_int;
+using load::Json;
+using load::timed;
 using Clock_ = std::chrono::steady_clock;
-namespace fs = std::filesystem;
 namespace testing = vaq::server::testing;
 
-int env_int(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
+double percentile(std::vector<double> samples, double p) { return load::percentile(samples, p); }
 
-template <typename F>
-double timed(F f) {
-  const auto t0 = Clock_::now();
-  f();
-  return std::chrono::duration<double, std::milli>(Clock_::now() - t0).count();
-}
-
-// One vaq-server with the duel release, for the whole run.
-class duel_service {
- public:
-  duel_service() {
-    m_root = (fs::temp_directory_path() / ("vaq-duel-bench-" + std::to_string(::getpid()))).string();
-    const std::string data = m_root + "/data";
-    fs::create_directories(data);
-    Json s = vaq::server::Settings{}.to_json();
-    s["threads"] = env_int("VAQ_BENCH_THREADS", static_cast<int>(std::max(2u, std::thread::hardware_concurrency() / 2)));
-    s["argon2_opslimit"] = 1;
-    s["argon2_memlimit"] = 8192;
-    s["auth_rate_limit"] = 1000000;
-    std::ofstream(data + "/settings.json") << s.dump(2);
-    const std::string release = testing::write_fixture_release(m_root + "/release", "duel-bench", [](Json& body) {
-      testing::add_duel_sets(body);
-      body["economy"]["initial_coins"] = 1000000;
-      body["station_config"]["daily_demo_packs"] = 1000000000;
-    });
-    const std::string publish = std::string(VAQ_SERVER_BINARY) + " publish " + release + " --data " + data + " >/dev/null 2>&1";
-    if (std::system(publish.c_str()) != 0) {
-      error = "publish failed";
-      return;
-    }
-    const std::string listen = "127.0.0.1:" + std::to_string(vaq::bench::free_loopback_port());
-    m_pid = vaq::bench::spawn_process({VAQ_SERVER_BINARY, "serve", "--data", data, "--listen", listen, "--public-url",
-                                       "http://" + listen},
-                                      m_root + "/server.log");
-    base = "http://" + listen;
-    load_client probe(base, vaq::server::kDefaultPublishableKey);
-    for (int i = 0; i < 1000; ++i) {
-      if (probe.post("/rest/v1/rpc/vaq_client_update", R"({"p_platform":"android"})") == 200) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    error = "the server did not start";
-  }
-  ~duel_service() {
-    vaq::bench::stop_process(m_pid);
-    std::error_code ignored;
-    fs::remove_all(m_root, ignored);
-  }
-  std::string base, error;
-
- private:
-  std::string m_root;
-  pid_t m_pid = -1;
-};
-
-duel_service& service() {
-  static duel_service s;
+// One vaq-server on SQLite with the duel release, for the whole run.
+load::Setup& service() {
+  static load::Setup s("sqlite", 1, VAQ_SERVER_BINARY, [](Json& body) {
+    testing::add_duel_sets(body);
+    body["economy"]["initial_coins"] = 1000000;
+    body["station_config"]["daily_demo_packs"] = 1000000000;
+  });
   return s;
+}
+
+// Signs a fresh account up and in on `http`; false when the service refused.
+bool sign_up(load::Client& http, const std::string& email) {
+  Json credentials = {{"email", email}, {"password", "secret12"}}, reply;
+  http.post("/auth/v1/signup", credentials.dump());
+  http.post("/auth/v1/token?grant_type=password", credentials.dump(), &reply);
+  if (!reply.is_object() || !reply.contains("access_token")) return false;
+  http.set_token(reply["access_token"].get<std::string>());
+  return true;
 }
 
 std::atomic<int> g_accounts{0};
 
 // A signed-in player holding a deck, speaking vaq_game and vaq_dream.
 struct bot {
-  load_client http;
+  load::Client http;
   std::int64_t revision = 0;
   std::string content;
   Json deck;
   bool ok = true;
 
   explicit bot(const Json& cards) : http(service().base, vaq::server::kDefaultPublishableKey), deck(cards) {
-    ok = http.sign_up("duel-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++g_accounts) + "@example.com");
+    ok = sign_up(http, "duel-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++g_accounts) + "@example.com");
     Json reply;
     http.post("/rest/v1/rpc/vaq_game", R"({"p_action":"sync"})", &reply);
     revision = reply.value("revision", std::int64_t{0});
@@ -172,10 +126,10 @@ std::map<std::string, std::pair<double, double>> g_figures;  // name → (per se
 void report(benchmark::State& state, const std::string& name, const std::vector<double>& kind, double seconds,
             const samples& s) {
   state.counters["per_s"] = static_cast<double>(kind.size()) / seconds;
-  state.counters["p50_ms"] = vaq::bench::percentile(kind, 0.50);
-  state.counters["p99_ms"] = vaq::bench::percentile(kind, 0.99);
+  state.counters["p50_ms"] = percentile(kind, 0.50);
+  state.counters["p99_ms"] = percentile(kind, 0.99);
   state.counters["errors"] = static_cast<double>(s.errors);
-  g_figures[name] = {static_cast<double>(kind.size()) / seconds, vaq::bench::percentile(kind, 0.99)};
+  g_figures[name] = {static_cast<double>(kind.size()) / seconds, percentile(kind, 0.99)};
 }
 
 void BM_DuelOfTwoBots(benchmark::State& state) {
@@ -189,8 +143,8 @@ void BM_DuelOfTwoBots(benchmark::State& state) {
       if (!play_duel(host, guest, s)) break;
   state.counters["duels"] = static_cast<double>(s.duels);
   state.counters["round_trip_ms"] = s.all.empty() ? 0 : std::accumulate(s.all.begin(), s.all.end(), 0.0) / static_cast<double>(s.all.size());
-  state.counters["p50_ms"] = vaq::bench::percentile(s.all, 0.50);
-  state.counters["p99_ms"] = vaq::bench::percentile(s.all, 0.99);
+  state.counters["p50_ms"] = percentile(s.all, 0.50);
+  state.counters["p99_ms"] = percentile(s.all, 0.99);
   state.counters["errors"] = static_cast<double>(s.errors);
 }
 
@@ -225,7 +179,7 @@ void BM_Rooms(benchmark::State& state) {
   for (auto _ : state) s = rooms_at_once(pairs, seconds, ready);
   if (!ready) return state.SkipWithError("the bots could not sign in or mint");
   report(state, "picks/" + std::to_string(pairs * 2), s.picks, seconds, s);
-  state.counters["view_p99_ms"] = vaq::bench::percentile(s.views, 0.99);
+  state.counters["view_p99_ms"] = percentile(s.views, 0.99);
   state.counters["dream_per_s"] = static_cast<double>(s.all.size()) / seconds;
 }
 
@@ -235,7 +189,11 @@ void BM_GameBeside(benchmark::State& state) {
   const int clients = static_cast<int>(state.range(0));
   const int seconds = env_int("VAQ_BENCH_SECONDS", 10);
   std::vector<std::unique_ptr<bot>> bots;
-  for (int i = 0; i < clients; ++i) bots.push_back(std::make_unique<bot>(Json::array()));
+  for (int i = 0; i < clients; ++i) {
+    bots.push_back(std::make_unique<bot>(Json::array()));
+    // The day's packs, so every trip opens one.
+    if (bots.back()->game("claim", Json::object()) != 200) return state.SkipWithError("a claim was refused");
+  }
   samples total;
   std::mutex merge;
   for (auto _ : state) {
@@ -256,7 +214,7 @@ void BM_GameBeside(benchmark::State& state) {
     for (auto& t : threads) t.join();
   }
   report(state, "game/" + std::to_string(clients), total.picks, seconds, total);
-  state.counters["sync_p99_ms"] = vaq::bench::percentile(total.views, 0.99);
+  state.counters["sync_p99_ms"] = percentile(total.views, 0.99);
   state.counters["game_per_s"] = static_cast<double>(total.views.size() + total.picks.size()) / seconds;
 }
 
