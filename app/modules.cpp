@@ -3,6 +3,7 @@
 #include "features/account/account_module.h"
 #include "features/collection/collection_module.h"
 #include "features/duel/duel_module.h"
+#include "features/space/space_module.h"
 #include "features/station_workshop/station_module.h"
 #include "features/station_workshop/workshop_module.h"
 #include "features/tarot/tarot_module.h"
@@ -23,6 +24,7 @@ void register_modules(vaq::shell::main& shell) {
   shell.pages.add(vaq::features::duel_module());
   shell.pages.add(vaq::features::tarot_module());
   shell.pages.add(social_placeholder());
+  shell.pages.add(vaq::features::space_module());
 }
 
 }  // namespace vaq::app

@@ -66,17 +66,6 @@ Task<void> mail_badge_refresh(main& shell) {
   if (reply.ok() && reply.data.is_object()) shell.mail_data = reply.data;
 }
 
-Task<void> ranking_refresh(main& shell) {
-  shell.ranking_loading = true;
-  const std::string owner = shell.cloud->user_id;
-  auto reply = co_await shell.cloud->leaderboard(shell.ranking_kind, 0);
-  shell.ranking_loading = false;
-  shell.ranking_next = shell.now() + (reply.ok() ? 45.0 : 10.0);
-  if (shell.cloud->user_id != owner) co_return;
-  shell.ranking_error = reply.error;
-  if (reply.ok() && reply.data.is_object()) shell.ranking_data = reply.data;
-}
-
 Task<void> chat_poll(main& self, bool chat_page, std::int64_t epoch, std::string owner) {
   auto reply = co_await routine(self, "vaq_chat", chat_page ? "view" : "inbox");
   self.chat_busy = false;
@@ -106,30 +95,6 @@ void chat_reset(main& shell) {
   shell.chat_next = 0;
   if (shell.chat_notice) shell.chat_notice->hide();
   if (shell.page == titles::FRIEND_CHAT) shell.page = titles::FRIENDS;
-}
-
-void profile_open(main& shell, const std::string& code) {
-  if (shell.cloud_busy) return;
-  shell.profile_code = code;
-  shell._go_to(titles::PROFILE);
-}
-
-// "coins" and "level" open the leaderboard, "echo" the auction's hall of fame; others do nothing.
-void ranking_open(main& shell, const std::string& kind) {
-  if (shell.cloud_busy) return;
-  if (kind == "echo") {
-    shell.auction_tab = "名人榜";
-    shell._go_to(titles::AUCTION);
-    return;
-  }
-  if ((kind != "coins" && kind != "level") || shell.ranking_loading) return;
-  shell.ranking_kind = kind;
-  shell.ranking_data = Json::object();
-  shell.ranking_error.clear();
-  shell.ranking_owner = shell.cloud ? shell.cloud->user_id : std::string();
-  // The leaderboard poll loads the first page as soon as the page stands.
-  shell.ranking_next = 0;
-  shell._go_to(titles::RANKING);
 }
 
 void mail_open(main& shell) {
@@ -185,16 +150,7 @@ feature_module social_placeholder() {
   page_entry chat = friends;
   friends.auto_synced = true;
   friends.background_request = [](main& shell) { return shell.cloud->social_action("overview"); };
-  page_entry profile = unbuilt("profile_view");
-  profile.keeps_scroll = true;
-  profile.auto_synced = true;
-  profile.background_request = [](main& shell) { return shell.cloud->profile_action(shell.profile_code); };
-  profile.background_record = false;
-  page_entry live = unbuilt("live_view");
-  live.fades_in = false;
-  module.pages = {{titles::FRIENDS, friends},       {titles::FRIEND_CHAT, chat},
-                  {titles::PROFILE, profile},       {titles::RANKING, unbuilt("ranking_view")},
-                  {titles::MAIL, unbuilt("mail_view")}, {titles::LIVE, live}};
+  module.pages = {{titles::FRIENDS, friends}, {titles::FRIEND_CHAT, chat}, {titles::MAIL, unbuilt("mail_view")}};
   module.after_enter = [](main& shell, const std::string& title) {
     if (title != titles::FRIENDS) return;
     vaq::shell::runner_plan plan;
@@ -213,15 +169,6 @@ feature_module social_placeholder() {
   mail.next = [](main& shell) -> double& { return shell.mail_next; };
   mail.run = [](main& shell) { shell.start(mail_badge_refresh(shell)); };
   module.polls.push_back(std::move(mail));
-
-  feature_poll ranking;
-  ranking.order = order::LEADERBOARD;
-  ranking.pages = {titles::RANKING};
-  ranking.gate = poll_gate::server_mode;
-  ranking.due = [](const main& shell) { return !shell.ranking_loading; };
-  ranking.next = [](main& shell) -> double& { return shell.ranking_next; };
-  ranking.run = [](main& shell) { shell.start(ranking_refresh(shell)); };
-  module.polls.push_back(std::move(ranking));
 
   // Every 5 s on the chat page, 20 s elsewhere; signed out, the chat state is reset.
   feature_poll chat_poll_duty;
@@ -245,18 +192,11 @@ feature_module social_placeholder() {
 
   module.sign_out = chat_reset;
   module.signed_out = [](main& shell) {
-    shell.profile_code.clear();
     shell.friend_search_code.clear();
     shell.gift_peer_code.clear();
   };
-  module.account_switch = [](main& shell) {
-    chat_reset(shell);
-    shell.profile_code.clear();
-  };
-  module.interacting = [](const main& shell) { return overlay_open(shell, {"friends_view", "profile_view"}); };
-  module.links[vaq::shell::links::PROFILE] = profile_open;
-  module.links[vaq::shell::links::RANKING] = ranking_open;
-  module.links[vaq::shell::links::LIVE] = [](main& shell, const std::string&) { shell._go_to(titles::LIVE); };
+  module.account_switch = chat_reset;
+  module.interacting = [](const main& shell) { return overlay_open(shell, {"friends_view"}); };
   module.links[vaq::shell::links::MAIL] = [](main& shell, const std::string&) { mail_open(shell); };
   module.links[vaq::shell::links::CHAT_INBOX] = [](main& shell, const std::string&) {
     shell._go_to(titles::FRIENDS);

@@ -1,0 +1,63 @@
+#include "features/space/space_module.h"
+
+#include "features/space/ranking_runner.h"
+#include "features/space/ranking_view.h"
+#include "shell/main.h"
+#include "shell/page_builder.h"
+
+namespace vaq::features {
+
+using vaq::shell::main;
+using vaq::shell::page_entry;
+namespace titles = vaq::shell::titles;
+
+namespace {
+
+void profile_open(main& shell, const std::string& code) {
+  if (shell.cloud_busy) return;
+  shell.profile_code = code;
+  shell._go_to(titles::PROFILE);
+}
+
+}  // namespace
+
+vaq::shell::feature_module space_module() {
+  vaq::shell::feature_module module;
+  module.name = "space";
+  page_entry profile;
+  profile.field = "profile_view";
+  profile.keeps_scroll = true;
+  profile.auto_synced = true;
+  profile.background_request = [](main& shell) { return shell.cloud->profile_action(shell.profile_code); };
+  profile.background_record = false;
+  page_entry ranking;
+  ranking.field = "ranking_view";
+  ranking.portrait = vaq::shell::build_page<ranking_view>;
+  ranking.wide = ranking.portrait;
+  ranking.keeps_scroll = true;
+  // A row's profile link lies over the whole row.
+  ranking.overlaps = {{"RankProfile_*", "Rank*"}};
+  page_entry live;
+  live.field = "live_view";
+  live.fades_in = false;
+  module.pages = {{titles::PROFILE, profile}, {titles::RANKING, ranking}, {titles::LIVE, live}};
+
+  vaq::shell::feature_poll board;
+  board.order = vaq::shell::frame_order::LEADERBOARD;
+  board.pages = {titles::RANKING};
+  board.gate = vaq::shell::poll_gate::signed_in;
+  board.due = ranking_due;
+  board.next = [](main& shell) -> double& { return shell.ranking_next; };
+  board.run = [](main& shell) { shell.start(_ranking_refresh(shell)); };
+  module.polls.push_back(std::move(board));
+
+  module.signed_out = [](main& shell) { shell.profile_code.clear(); };
+  module.account_switch = [](main& shell) { shell.profile_code.clear(); };
+  module.interacting = [](const main& shell) { return shell.view_flag("profile_view", "overlay_open"); };
+  module.links[vaq::shell::links::PROFILE] = profile_open;
+  module.links[vaq::shell::links::RANKING] = _ranking_open;
+  module.links[vaq::shell::links::LIVE] = [](main& shell, const std::string&) { shell._go_to(titles::LIVE); };
+  return module;
+}
+
+}  // namespace vaq::features
