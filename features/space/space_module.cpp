@@ -34,7 +34,6 @@ vaq::shell::feature_module space_module() {
   ranking.field = "ranking_view";
   ranking.portrait = vaq::shell::build_page<ranking_view>;
   ranking.wide = ranking.portrait;
-  ranking.keeps_scroll = true;
   // A row's profile link lies over the whole row.
   ranking.overlaps = {{"RankProfile_*", "Rank*"}};
   page_entry live;
