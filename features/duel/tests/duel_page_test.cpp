@@ -317,6 +317,46 @@ TEST_F(DuelPageTest, GoingHomeFromAPlayingRoomResignsItOnTheServer) {
   EXPECT_NE(host.named("DreamCreate"), nullptr);
 }
 
+// The waiting room on the page: a search that matches nothing says so, ready and unready rebuild
+// the room for the other seat too, and leaving it frees the player for a new room.
+TEST_F(DuelPageTest, TheWaitingRoomReadiesUnreadiesAndLeaves) {
+  duel_player host(server, TALL, testing::deck_one());
+  duel_player guest(server, WIDE, testing::deck_two());
+  ASSERT_TRUE(host.open_duel());
+  ASSERT_TRUE(host.rig->run(_dream_run(host.shell(), "create", {{"mode", "collection"}})));
+  ASSERT_TRUE(guest.open_duel());
+  ASSERT_TRUE(guest.rig->run(_dream_run(guest.shell(), "join", {{"code", host.room().value("code", "")}})));
+  host.shell().dream_next = 0;
+  ASSERT_TRUE(host.until([&] { return host.room().value("has_guest", false) && host.named("DreamCardSearch"); }));
+
+  auto* search = dynamic_cast<LineEdit*>(host.named("DreamCardSearch"));
+  ASSERT_TRUE(search);
+  host.driver().type(*search, "不存在的记忆");
+  ASSERT_TRUE(host.until([&] { return host.text("DreamGridEmpty") == "暂无符合筛选的已收录卡牌。"; }));
+  search->set_text("");
+  search->text_changed.emit("");
+  ASSERT_TRUE(host.until([&] { return host.named("DreamGridEmpty") == nullptr; }));
+
+  ASSERT_TRUE(host.press("DreamQuickSelect"));
+  ASSERT_TRUE(host.press("DreamReady"));
+  ASSERT_TRUE(host.until([&] { return host.room().value("a_ready", false) && host.text("DreamReady") == "取消准备"; }));
+  guest.shell().dream_next = 0;
+  ASSERT_TRUE(guest.until([&] { return guest.room().value("a_ready", false); }));
+  ASSERT_TRUE(host.press("DreamReady"));
+  ASSERT_TRUE(host.until([&] { return !host.room().value("a_ready", true) && host.text("DreamReady") == "准备"; }));
+  EXPECT_EQ(host.room().value("status", ""), "waiting");
+
+  ASSERT_TRUE(host.press("DreamMore"));
+  ASSERT_TRUE(host.press("DreamMenuLeave"));
+  ASSERT_TRUE(host.until([&] { return host.room().empty() && host.named("DreamCreate") != nullptr; }));
+  EXPECT_TRUE(host.shell().cloud->dream_data.value("active_id", Json()).is_null());
+  // The host's leave closes the room: the guest's page shows it closed and the guest is free too.
+  guest.shell().dream_next = 0;
+  ASSERT_TRUE(guest.until([&] { return guest.room().value("status", "") == "closed" && guest.named("FinishedTitle"); }));
+  EXPECT_EQ(guest.text("FinishedTitle"), "房间已关闭");
+  EXPECT_TRUE(guest.shell().cloud->dream_data.value("active_id", Json()).is_null());
+}
+
 TEST_F(DuelPageTest, ALockAfterThePollBroughtTheNextRoundIsRefusedWithoutARequest) {
   duel_player host(server, WIDE, testing::deck_one());
   duel_player guest(server, WIDE, testing::deck_two());
