@@ -21,6 +21,9 @@ vaq::shell::feature_module workshop_module() {
   page.field = "workshop_view";
   page.portrait = vaq::shell::build_page<workshop_view>;
   page.keeps_scroll = true;
+  // The kit's home counters draw their figures over their own buttons.
+  page.overlaps = {{"HomeCoinCounter", "MemoryFragments"}, {"HomeCoinCounter", "记忆碎片"},
+                   {"HomeTicketCounter", "StationTickets"}, {"HomeTicketCounter", "车票"}};
   page.release = [](main&, vaq::engine::Control& view) {
     if (auto* shown = dynamic_cast<workshop_view*>(&view)) shown->remember_scroll();
   };

@@ -105,6 +105,7 @@ class workshop_view : public vaq::ui::landscape_paper {
   void build_overview();
   void level_panel(const vaq::engine::Rect2& box);
   void panel_buttons(float x, float y, float width);
+  int panel_buttons_per_row(float width, int count) const;
   void slot_tile(std::int64_t slot, const vaq::engine::Rect2& box);
   void build_panel();
   vaq::engine::VBoxContainer& sheet(const std::string& title, const std::string& parent);
@@ -131,6 +132,7 @@ class workshop_view : public vaq::ui::landscape_paper {
   vaq::engine::OptionButton& set_choice(vaq::engine::Node& parent, const std::string& first, const std::string& current,
                                         const std::string& scope, std::function<void(const std::string&)> chosen);
   void fill_picker_list();
+  float picker_text_height() const;
 
   vaq::shell::main* m_shell = nullptr;
   float m_width = 900;

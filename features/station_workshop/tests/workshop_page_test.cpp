@@ -11,6 +11,8 @@
 #include "features/station_workshop/tests/workshop_rig.h"
 #include "features/station_workshop/workshop_runner.h"
 #include "features/station_workshop/workshop_view.h"
+#include "model/workshop_drafts.h"
+#include "shell/tests/support/layout_check.h"
 
 namespace vaq::features {
 namespace {
@@ -124,7 +126,7 @@ TEST_P(WorkshopPageTest, OwnWorkshopRentCraftSpeedUpClaimFailInvestAndHistory) {
   ASSERT_TRUE(me->press("CloseModal"));
   ASSERT_TRUE(me->rig->step_until([&] { return me->idle() && me->shell().workshop_ui_mode == "overview"; }, 5));
   ASSERT_TRUE(me->press("WorkshopSlot 1"));
-  ASSERT_TRUE(me->rig->step_until([&] { return me->idle() && me->held("c4") == 1; }));
+  ASSERT_TRUE(me->rig->step_until([&] { return me->idle() && me->held("c4") == 1; })) << me->shell().status();
   EXPECT_EQ(me->shell().status(), "结果已领取。");
 
   // The first craft of r1 earned r2: one notice, once, also after the page is built again.
@@ -325,6 +327,62 @@ TEST_P(WorkshopPageTest, DraftsArePerAccountAndWorkshop) {
   ASSERT_EQ(me->shell().cloud->user_id, first_user);
   ASSERT_NE(me->rig->open(titles::WORKSHOP, GetParam()), nullptr);
   EXPECT_EQ(draft_ids(*me, 1), Json::array({"c1", "", ""}));
+}
+
+// The page at every window shape of the table: the detail of the rented slot with three
+// materials, the material picker over it, the overview with a finished and a running job, and the
+// recipe book of one set.
+TEST(WorkshopLayout, HoldsAtEveryWindowShape) {
+  using vaq::shell::testing::holds_at_every_shape;
+  using vaq::shell::testing::shape_options;
+  using vaq::shell::testing::window_shape;
+  testing::backend_process* backend = testing::workshop_backend();
+  if (!backend) GTEST_SKIP() << "the backend service is not part of this build";
+  workshop_player me(*backend, {1920, 1080});
+  ASSERT_TRUE(me.rig->start_signed_in());
+  me.grant({{"coins", 1000}, {"cards", {{"c1", 5}, {"c2", 2}, {"c3", 3}, {"speed", 4}}}});
+  ASSERT_NE(me.rig->open(titles::WORKSHOP, {1920, 1080}), nullptr);
+  vaq::shell::main& shell = me.shell();
+  const auto finish_slot_one = [&] {
+    for (int i = 0; i < 2; ++i)
+      ASSERT_TRUE(me.act("workshop_speedup", {{"id", me.workshop()["jobs"][0]["id"]}, {"card_id", "speed"}}));
+  };
+  ASSERT_TRUE(me.act("workshop_rent"));
+  ASSERT_TRUE(me.act("craft", {{"materials", kRecipe}, {"slot", 1}}));
+  finish_slot_one();
+  ASSERT_TRUE(me.act("workshop_claim", {{"id", me.workshop()["jobs"][0]["id"]}}));
+  ASSERT_TRUE(me.rig->step_until([&] { return shell.find_child(vaq::ui::reward_notice::NAME, false) != nullptr; }));
+  me.close_notices();
+  ASSERT_TRUE(me.act("craft", {{"materials", kRecipe}, {"slot", 1}}));
+  finish_slot_one();
+
+  // A panel is checked on its own: the overview lies under its sheet by design.
+  const auto panel = [&](bool with_picker) {
+    shape_options options;
+    options.before_check = [&, with_picker](vaq::shell::testing::shell_rig&, const window_shape&) -> const Node* {
+      auto* page = dynamic_cast<workshop_view*>(shell.view("workshop_view"));
+      if (!page) return nullptr;
+      if (with_picker) {
+        page->open_picker(2);
+        me.rig->step();
+      }
+      return page->overlay.get();
+    };
+    return options;
+  };
+  shell.workshop_slot = 4;
+  shell.workshop_ui_mode = "detail";
+  vaq::model::workshop_drafts::fill(shell.workshop_drafts, 4, Json{{"c1", 2}, {"c3", 1}});
+  EXPECT_TRUE(holds_at_every_shape(*me.rig, titles::WORKSHOP, panel(false)));
+  EXPECT_TRUE(holds_at_every_shape(*me.rig, titles::WORKSHOP, panel(true)));
+
+  ASSERT_TRUE(me.act("craft", {{"materials", {{"c1", 2}, {"c3", 1}}}, {"slot", 4}}));
+  shell.workshop_ui_mode = "overview";
+  EXPECT_TRUE(holds_at_every_shape(*me.rig, titles::WORKSHOP));
+
+  shell.memos["workshop_book_set"] = "s2";
+  shell.workshop_ui_mode = "book";
+  EXPECT_TRUE(holds_at_every_shape(*me.rig, titles::WORKSHOP, panel(false)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WorkshopPageTest, ::testing::Values(Vec2{1920, 1080}, Vec2{900, 1600}),

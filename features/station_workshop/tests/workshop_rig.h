@@ -1,8 +1,8 @@
 #pragma once
 // The workshop pages' test rig: a backend whose content lets a failed combination finish within
-// a second and gives a first craft of r1 a bonus recipe (r2) and c4 a set of its own ("s2"), and
-// helpers that give a player cards and fragments through a gift code, make two players friends
-// and press what a player presses (scrolled into view first).
+// a second, never makes a foil product and gives a first craft of r1 a bonus recipe (r2) and c4 a
+// set of its own ("s2"), and helpers that give a player cards and fragments through a gift code,
+// make two players friends and press what a player presses (scrolled into view first).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -33,6 +33,7 @@ inline backend_process* workshop_backend() {
           body["catalog"]["sets"].push_back({{"id", "s2"}, {"name", "夜色"}, {"description", "一夜"}, {"cards", {"c4"}}, {"reward", 100}});
           body["catalog"]["recipes"].push_back({{"id", "r2"}, {"output", "c4"}, {"materials", {{"c1", 2}, {"c3", 1}}}});
           body["economy"]["workshop"]["failed_base_seconds"] = 1;
+          body["economy"]["foil_chance_ppm"] = 0;  // products come out plain, so counts by id hold
         });
     if (made->command({"publish", release.dir}) != 0 || !made->start()) {
       delete made;
@@ -153,18 +154,18 @@ class workshop_player {
   backend_process& m_backend;
 };
 
-// Every card under `node` shows its picture.
-inline bool pictures_loaded(vaq::engine::Node& node) {
-  if (auto* card = dynamic_cast<vaq::ui::memory_card*>(&node))
+// Nothing under `node` is still fading in (the pale preview faces and the failure mark stay pale
+// by design) and every card shows its picture.
+inline bool settled_picture(vaq::engine::Node& node) {
+  if (auto* card = dynamic_cast<vaq::ui::memory_card*>(&node)) {
     if (card->visible() && !card->artwork_source().empty() && !card->artwork()) return false;
+  } else if (auto* control = dynamic_cast<vaq::engine::Control*>(&node)) {
+    if (!control->visible()) return true;
+    if (control->modulate().a < 0.999f && control->name() != "WorkshopFailureMark") return false;
+  }
   for (const auto& child : node.children())
-    if (!pictures_loaded(*child)) return false;
+    if (!settled_picture(*child)) return false;
   return true;
-}
-
-// The page has faded in and shows every picture (the pale preview faces stay pale by design).
-inline bool settled_picture(vaq::engine::Control& view) {
-  return view.modulate().a >= 0.999f && pictures_loaded(view);
 }
 
 // Makes two players friends through the backend's own routine.
