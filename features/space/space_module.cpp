@@ -1,5 +1,7 @@
 #include "features/space/space_module.h"
 
+#include "features/space/profile_runner.h"
+#include "features/space/profile_view.h"
 #include "features/space/ranking_runner.h"
 #include "features/space/ranking_view.h"
 #include "shell/main.h"
@@ -11,21 +13,13 @@ using vaq::shell::main;
 using vaq::shell::page_entry;
 namespace titles = vaq::shell::titles;
 
-namespace {
-
-void profile_open(main& shell, const std::string& code) {
-  if (shell.cloud_busy) return;
-  shell.profile_code = code;
-  shell._go_to(titles::PROFILE);
-}
-
-}  // namespace
-
 vaq::shell::feature_module space_module() {
   vaq::shell::feature_module module;
   module.name = "space";
   page_entry profile;
   profile.field = "profile_view";
+  profile.portrait = vaq::shell::build_page<profile_view>;
+  profile.wide = profile.portrait;
   profile.keeps_scroll = true;
   profile.auto_synced = true;
   profile.background_request = [](main& shell) { return shell.cloud->profile_action(shell.profile_code); };
@@ -52,8 +46,10 @@ vaq::shell::feature_module space_module() {
 
   module.signed_out = [](main& shell) { shell.profile_code.clear(); };
   module.account_switch = [](main& shell) { shell.profile_code.clear(); };
-  module.interacting = [](const main& shell) { return shell.view_flag("profile_view", "overlay_open"); };
-  module.links[vaq::shell::links::PROFILE] = profile_open;
+  module.interacting = [](const main& shell) {
+    return (shell.page == titles::PROFILE && shell.profile_editing) || shell.view_flag("profile_view", "overlay_open");
+  };
+  module.links[vaq::shell::links::PROFILE] = _profile_open;
   module.links[vaq::shell::links::RANKING] = _ranking_open;
   module.links[vaq::shell::links::LIVE] = [](main& shell, const std::string&) { shell._go_to(titles::LIVE); };
   return module;

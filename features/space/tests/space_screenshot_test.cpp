@@ -2,7 +2,9 @@
 // window, compared with committed golden pictures (VAQ_UPDATE_GOLDEN=1 rewrites them).
 #include <gtest/gtest.h>
 
+#include "features/space/profile_runner.h"
 #include "features/space/ranking_runner.h"
+#include "ui/kit/memory_card.h"
 #include "features/space/tests/support/space_world.h"
 #include "ui/kit/tests/support/golden.h"
 
@@ -18,6 +20,8 @@ bool settled_picture(vaq::engine::Node& node) {
   if (auto* control = dynamic_cast<vaq::engine::Control*>(&node)) {
     if (!control->visible()) return true;
     if (control->modulate().a < 0.999f && control->modulate().a > 0.3f) return false;
+    if (auto* card = dynamic_cast<vaq::ui::memory_card*>(control))
+      if (!card->artwork_source().empty() && !card->artwork()) return false;
   }
   for (const auto& child : node.children())
     if (!settled_picture(*child)) return false;
@@ -43,6 +47,34 @@ TEST_P(SpaceScreenshots, TheCoinsBoardWithItsPodiumListAndOwnRow) {
   viewer.shell().set_status("");
   ASSERT_TRUE(viewer.until([&] { return settled_picture(*viewer.shell().view("ranking_view")); }));
   vaq::ui::testing::expect_matches_golden(viewer.driver(), GOLDEN, "ranking_" + family(GetParam()) + "_coins");
+}
+
+TEST_P(SpaceScreenshots, OnesOwnSpaceAndAsAVisitorSeesIt) {
+  auto server = space_server();
+  space_player owner(*server, GetParam());
+  ASSERT_TRUE(owner.settle());
+  ASSERT_TRUE(owner.rig->run(owner.shell()._buy("c1")));
+  const auto opened = [](space_player& p, const std::string& code) {
+    _profile_open(p.shell(), code);
+    return p.until([&] { return p.idle() && !p.shell().cloud->profile_data.empty() && p.named("ProfileTitle"); });
+  };
+  ASSERT_TRUE(opened(owner, ""));
+  profile_start_edit(owner.shell());
+  owner.shell().profile_draft["signature"] = "雨停之前，去车站看看。";
+  owner.shell().profile_draft["cards"][1] = "bag:c1";
+  ASSERT_TRUE(owner.rig->run(_profile_save(owner.shell(), owner.shell().cloud->profile_data.value("space_revision", std::int64_t{0}))));
+  ASSERT_FALSE(owner.shell().profile_editing) << owner.shell().status();
+  owner.shell().set_status("");
+  ASSERT_TRUE(owner.until([&] { return settled_picture(*owner.shell().view("profile_view")); }));
+  vaq::ui::testing::expect_matches_golden(owner.driver(), GOLDEN, "profile_" + family(GetParam()) + "_own");
+
+  const std::string code = owner.shell().cloud->profile_data.value("code", std::string());
+  space_player visitor(*server, GetParam());
+  ASSERT_TRUE(visitor.settle());
+  ASSERT_TRUE(opened(visitor, code));
+  visitor.shell().set_status("");
+  ASSERT_TRUE(visitor.until([&] { return settled_picture(*visitor.shell().view("profile_view")); }));
+  vaq::ui::testing::expect_matches_golden(visitor.driver(), GOLDEN, "profile_" + family(GetParam()) + "_friend");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SpaceScreenshots, ::testing::Values(WIDE, TALL),
