@@ -4,8 +4,9 @@
 // one kind in a loop:
 //   view     vaq_friend_workshop view of its friend's workshop (owner, jobs, borrowings)
 //   sync     vaq_game sync, the reference of a read
-//   borrow   vaq_friend_workshop borrow of the friend's slot 1 with three cards, then claim of the
-//            finished job (a failed combination that finishes at once), each a change of its own
+//   borrow   vaq_friend_workshop borrow of the friend's slot 1 with three cards, then, a second
+//            later (not timed), the claim of the finished failure, each a change of its own; its
+//            rate is bound by that wait, so only its latencies compare with the trip's
 //   trip     vaq_game open_pack 1, the reference of a change
 // on SQLite and on a throwaway PostgreSQL cluster. Prints requests/s and p50/p99 per kind, then the
 // friend workshop's figures beside vaq_game's. VAQ_BENCH_ENGINES ("sqlite", "postgresql") narrows
@@ -32,6 +33,7 @@ struct Player {
     Client c;
     std::int64_t revision = 0;
     std::string content, code, friend_code;
+    std::string last;  // the last change's reply
 
     Player(const std::string& base, const std::string& email) : c(base, kDefaultPublishableKey)
     {
@@ -53,7 +55,7 @@ struct Player {
                      {"p_expected", revision}, {"p_content", content}};
         const bool friend_workshop = std::string(routine) == "vaq_friend_workshop";
         if (friend_workshop) body["p_code"] = friend_code;
-        std::string raw;
+        std::string& raw = last;
         long s = c.post(std::string("/rest/v1/rpc/") + routine, body.dump(), nullptr, &raw);
         if (s != 200) return s;
         if (friend_workshop) {
@@ -82,7 +84,7 @@ struct Player {
 
 struct Kind {
     std::vector<double> ms;
-    long requests = 0, errors = 0;
+    long requests = 0, errors = 0, refused = 0;
     double seconds = 0;
 };
 std::map<std::string, Kind> figures;
@@ -106,7 +108,7 @@ std::string make_players(const std::string& base, const std::string& engine,
         b.friend_code = a.code;
     }
     for (auto& p : players)
-        if (p->change("vaq_game", "claim", Json::object()) != 200 || p->change("vaq_game", "open_pack", {{"count", 1}}) != 200)
+        if (p->change("vaq_game", "claim", Json::object()) != 200 || p->change("vaq_game", "open_pack", {{"count", 10}}) != 200)
             return "no cards";
     return {};
 }
@@ -132,11 +134,19 @@ void run_kind(std::vector<std::unique_ptr<Player>>& players, const std::string& 
                     }));
                     ++k.requests;
                     if (s != 200) {
-                        ++k.errors;
+                        if (k.errors++ == 0 && i == 0) std::fprintf(stderr, "borrow refused: %ld %s\n", s, p.last.c_str());
                         continue;
                     }
+                    // The failed combination is ready after its one second; the wait is not timed.
                     const std::string id = p.borrowed_id();
-                    k.ms.push_back(timed([&] { s = p.change("vaq_friend_workshop", "claim", {{"id", id}}); }));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+                    for (int tries = 0; tries < 20; ++tries) {
+                        k.ms.push_back(timed([&] { s = p.change("vaq_friend_workshop", "claim", {{"id", id}}); }));
+                        if (s == 200) break;
+                        ++k.requests;
+                        ++k.refused;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    }
                 } else {
                     k.ms.push_back(timed([&] {
                         if (kind == "view") {
@@ -163,6 +173,7 @@ void run_kind(std::vector<std::unique_ptr<Player>>& players, const std::string& 
         all.ms.insert(all.ms.end(), k.ms.begin(), k.ms.end());
         all.requests += k.requests;
         all.errors += k.errors;
+        all.refused += k.refused;
     }
     figures[engine + "/" + kind] = std::move(all);
 }
@@ -172,7 +183,7 @@ void BM_FriendWorkshop(benchmark::State& state, std::string engine)
     const int seconds = env_int("VAQ_BENCH_SECONDS", 10);
     Setup setup(engine, 1, VAQ_SERVER_BINARY, [](Json& body) {
         body["catalog"]["gacha_pool"] = {{"c1", 10}};
-        body["economy"]["workshop"]["failed_base_seconds"] = 0;  // a borrowed failure is ready at once
+        body["economy"]["workshop"]["failed_base_seconds"] = 1;  // a borrowed failure is ready after a second
         body["station_config"]["daily_demo_packs"] = 1000000000;   // tickets never run out
     });
     if (!setup.error.empty()) {
@@ -196,6 +207,7 @@ void BM_FriendWorkshop(benchmark::State& state, std::string engine)
         state.counters[name + "_p99_ms"] = percentile(k.ms, 0.99);
         state.counters[name + "_errors"] = static_cast<double>(k.errors);
     }
+    state.counters["claim_not_ready"] = static_cast<double>(figures[engine + "/borrow"].refused);
 }
 
 void beside(const std::string& engine, const char* mine, const char* game)
@@ -225,7 +237,7 @@ int main(int argc, char** argv)
     std::printf("\nthe friend workshop beside vaq_game (same run, same server, 64 clients):\n");
     for (const std::string& engine : engines) {
         beside(engine, "view", "sync");
-        beside(engine, "borrow", "trip");
+        beside(engine, "borrow", "trip");  // per s: bound by the wait before each claim
     }
     benchmark::Shutdown();
     return 0;
