@@ -2,6 +2,7 @@
 // stale checks, then exactly one exchange with its time-outs, body limit and error table.
 #include <utility>
 
+#include "engine/core/task_scheduler.h"
 #include "engine/io/json.h"
 #include "engine/io/utf8.h"
 #include "model/foil_patterns.h"
@@ -145,11 +146,15 @@ Task<std::optional<vaq::engine::HttpResponse>> supabase_client::_wait_http(vaq::
                                                                             double seconds) {
   const std::uint64_t generation = request_generation;
   const std::int64_t deadline = clock_.monotonic_ms() + static_cast<std::int64_t>(seconds * 1000.0);
-  // Looked at once per frame; the exchange moves on only when the client is pumped.
-  co_await vaq::engine::until([&] {
-    http_.poll();
-    return request.done() || clock_.monotonic_ms() >= deadline || request_generation != generation;
-  });
+  // The reply wakes the frame loop, and the frame it wakes counts as the frame that checks it; a
+  // cancel moves the generation within a frame, which the loop follows with another.
+  if (auto* scheduler = vaq::engine::detail::current_scheduler()) request.wake_when_done(scheduler->wake_signal());
+  co_await vaq::engine::until_woken(
+      [&] {
+        http_.poll();
+        return request.done() || clock_.monotonic_ms() >= deadline || request_generation != generation;
+      },
+      deadline);
   // A completion that arrives in the frame the wait was abandoned is dropped with it.
   if (!request.done() || request_generation != generation) {
     request.cancel();

@@ -124,6 +124,11 @@ public:
     bool is_processing() const { return m_processing; }
     // Sets the per-frame callback and switches processing on (nullptr switches it off).
     void set_process_callback(std::function<void(double)> fn);
+    // By default processing keeps a sleeping frame loop running frame after frame. A node whose
+    // processing only reacts to what happened (and exposes its timed work as a due source of the
+    // tree) turns that off: it still runs on every frame that runs.
+    void set_process_every_frame(bool every_frame) { m_process_every_frame = every_frame; }
+    bool process_every_frame() const { return m_process_every_frame; }
 
     // --- Deferred calls and freeing ---
     // Runs fn at the end of the frame unless this node is freed first.
@@ -190,6 +195,7 @@ private:
     std::shared_ptr<int> m_alive;
     bool m_visible = true;
     bool m_processing = false;
+    bool m_process_every_frame = true;
     bool m_queued_free = false;
     bool m_was_ready = false;
     std::uint8_t m_kind = 0;

@@ -33,21 +33,45 @@ void SceneTree::frame() {
     ++m_frame;
     m_tasks.advance_frame();
     m_in_frame = true;
+    m_flushed = 0;
 
+    bool eventful = !m_input_queue.empty();
     while (!m_input_queue.empty()) {
         InputEvent event = std::move(m_input_queue.front());
         m_input_queue.pop_front();
         dispatch_input(event);
     }
     run_hooks(FramePhase::Input, m_delta);
-    m_tasks.tick();
-    run_processing(m_delta);
+    eventful = m_tasks.tick() > 0 || eventful;
+    m_processing_every_frame = run_processing(m_delta);
     run_hooks(FramePhase::Process, m_delta);
     run_hooks(FramePhase::Layout, m_delta);
     run_hooks(FramePhase::Draw, m_delta);
     flush_deferred();
     flush_frees();
+    m_eventful = eventful || m_flushed > 0;
     m_in_frame = false;
+}
+
+FrameDue SceneTree::frame_due() const {
+    FrameDue due = m_tasks.due();
+    // What happened in a frame may have made another wait ready: one more frame settles it.
+    if (m_eventful || m_processing_every_frame || !m_input_queue.empty() || !m_deferred.empty() ||
+        !m_free_queue.empty())
+        due.next_frame = true;
+    for (const auto& [id, source] : m_due_sources)
+        if (auto at = source()) due.at(*at);
+    return due;
+}
+
+ConnectionId SceneTree::add_due_source(std::function<std::optional<std::int64_t>()> due) {
+    const ConnectionId id = m_next_due_source++;
+    m_due_sources.emplace_back(id, std::move(due));
+    return id;
+}
+
+void SceneTree::remove_due_source(ConnectionId id) {
+    std::erase_if(m_due_sources, [id](const auto& entry) { return entry.first == id; });
 }
 
 void SceneTree::push_input(InputEvent event) { m_input_queue.push_back(std::move(event)); }
@@ -72,16 +96,21 @@ void SceneTree::run_hooks(FramePhase phase, double dt) {
     m_hooks[static_cast<std::size_t>(phase)].emit(dt);
 }
 
-void SceneTree::run_processing(double dt) {
+bool SceneTree::run_processing(double dt) {
     std::vector<Weak<Node>> processing;
     m_root->walk([&](Node& n) {
         if (n.m_processing || n.m_process_fn) processing.emplace_back(&n);
         return true;
     });
+    bool every_frame = false;
     for (const auto& w : processing) {
         Node* n = w.get();
-        if (n && n->m_tree == this && n->m_processing && !n->m_queued_free) n->run_process(dt);
+        if (n && n->m_tree == this && n->m_processing && !n->m_queued_free) {
+            n->run_process(dt);
+            every_frame = every_frame || n->m_process_every_frame;
+        }
     }
+    return every_frame;
 }
 
 void SceneTree::call_deferred(std::function<void()> fn, std::weak_ptr<const void> owner) {
@@ -105,6 +134,7 @@ void SceneTree::flush_deferred() {
         for (auto& d : batch) {
             if (d.has_owner && d.owner.expired()) continue;
             d.fn();
+            ++m_flushed;
         }
     }
 }
@@ -119,6 +149,7 @@ void SceneTree::flush_frees() {
             Node* n = w.get();
             if (!n || n == m_root.get() || !n->m_parent) continue;
             n->m_parent->remove_child(*n);  // the returned owner destroys it here
+            ++m_flushed;
         }
     }
 }

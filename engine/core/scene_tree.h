@@ -7,6 +7,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -48,6 +50,17 @@ public:
     // --- Frame loop ---
     // Runs one frame; the delta comes from the clock (zero on the first frame).
     void frame();
+    // When the next frame is needed, for a loop that sleeps between frames: at the next slot
+    // after a frame in which something happened (input, a task moved on, deferred work), while
+    // a node processes every frame or a task waits frame by frame; else at the earliest due
+    // time of a task, a timer or a due source; else only after a wake-up.
+    FrameDue frame_due() const;
+    // Other threads wake the loop through this (see WakeSignal).
+    const WakeSignalRef& wake_signal() const { return m_tasks.wake_signal(); }
+    // A source of due times (monotonic milliseconds of the clock), asked by frame_due: whatever
+    // must happen at a time without a task waiting for it (a tooltip, a page's timed duty).
+    ConnectionId add_due_source(std::function<std::optional<std::int64_t>()> due);
+    void remove_due_source(ConnectionId id);
     std::uint64_t frame_count() const { return m_frame; }
     double last_delta() const { return m_delta; }
     bool in_frame() const { return m_in_frame; }
@@ -77,6 +90,8 @@ public:
     // Frees every queued node now (the frame loop does this at its end).
     void flush_frees();
     void flush_deferred();
+    // How many deferred calls and frees the last flushes ran.
+    std::size_t m_flushed = 0;
 
     // The gui layer attached to this tree (set by GuiRoot itself).
     GuiRoot* gui() const { return m_gui; }
@@ -94,7 +109,8 @@ private:
         bool has_owner = false;
     };
     void queue_free(Node& node);
-    void run_processing(double dt);
+    // Each returns whether it did anything.
+    bool run_processing(double dt);
     void run_hooks(FramePhase phase, double dt);
 
     const Clock& m_clock;
@@ -108,6 +124,11 @@ private:
     std::array<Signal<double>, 4> m_hooks;
     std::vector<Deferred> m_deferred;
     std::vector<Weak<Node>> m_free_queue;
+    std::vector<std::pair<ConnectionId, std::function<std::optional<std::int64_t>()>>> m_due_sources;
+    ConnectionId m_next_due_source = 1;
+    // Set by the last frame: something happened in it, and some node processes every frame.
+    bool m_eventful = true;
+    bool m_processing_every_frame = false;
     std::int64_t m_last_ms = -1;
     std::uint64_t m_frame = 0;
     double m_delta = 0.0;

@@ -18,6 +18,15 @@ namespace vaq::engine {
 
 class TaskScheduler;
 
+// How a sleeping frame loop must treat a wait (see SceneTree::frame_due).
+struct WaitSpec {
+    // Looked at on every frame: while one is parked, frames follow each other at the frame rate.
+    bool every_frame = true;
+    // For the other waits: when the condition turns true by itself, on the scheduler's clock
+    // (monotonic milliseconds). Otherwise it turns true only after a wake-up or within a frame.
+    std::optional<std::int64_t> deadline_ms;
+};
+
 namespace detail {
 
 struct TaskPromiseBase {
@@ -55,7 +64,7 @@ struct TaskPromise<void> : TaskPromiseBase {
 
 // Registers the currently running task chain's wait with its scheduler. Returns false when no
 // scheduler is driving the caller (the awaiter then continues without suspending).
-bool suspend_current(std::coroutine_handle<> leaf, std::function<bool()> ready);
+bool suspend_current(std::coroutine_handle<> leaf, std::function<bool()> ready, WaitSpec spec = {});
 TaskScheduler* current_scheduler();
 
 }  // namespace detail
@@ -113,15 +122,17 @@ private:
 // Awaitable that resumes once a condition holds; the condition is polled once per frame.
 class WaitUntil {
 public:
-    explicit WaitUntil(std::function<bool()> ready) : m_ready(std::move(ready)) {}
+    explicit WaitUntil(std::function<bool()> ready, WaitSpec spec = {})
+        : m_ready(std::move(ready)), m_spec(spec) {}
     bool await_ready() { return m_ready(); }
     bool await_suspend(std::coroutine_handle<> h) {
-        return detail::suspend_current(h, std::move(m_ready));
+        return detail::suspend_current(h, std::move(m_ready), m_spec);
     }
     void await_resume() const noexcept {}
 
 private:
     std::function<bool()> m_ready;
+    WaitSpec m_spec;
 };
 
 // Resumes on the next frame.
@@ -132,6 +143,10 @@ WaitUntil frames(int n);
 WaitUntil seconds(double s);
 // Resumes once ready() returns true; checked now and then once per frame.
 WaitUntil until(std::function<bool()> ready);
+// The same, without keeping a sleeping loop awake: checked on the frames that run anyway (after a
+// wake-up, at a due time, after a frame in which something happened) and at deadline_ms of the
+// scheduler's clock. What ready() reads must change within a frame, or come with a wake-up.
+WaitUntil until_woken(std::function<bool()> ready, std::optional<std::int64_t> deadline_ms = {});
 
 // A value delivered later, e.g. from a network callback: keep a copy, call complete() when the
 // value is there; a task awaiting it resumes on the next tick.

@@ -16,6 +16,7 @@ struct TaskScheduler::Entry {
     detail::TaskPromiseBase* promise = nullptr;
     std::coroutine_handle<> leaf;
     std::function<bool()> ready;
+    WaitSpec spec;
     std::weak_ptr<const void> owner;
     bool has_owner = false;
     bool running = false;
@@ -45,9 +46,9 @@ private:
 
 namespace detail {
 
-bool suspend_current(std::coroutine_handle<> leaf, std::function<bool()> ready) {
+bool suspend_current(std::coroutine_handle<> leaf, std::function<bool()> ready, WaitSpec spec) {
     if (!g_current.scheduler) return false;
-    return g_current.scheduler->park(leaf, std::move(ready));
+    return g_current.scheduler->park(leaf, std::move(ready), spec);
 }
 
 TaskScheduler* current_scheduler() { return g_current.scheduler; }
@@ -120,12 +121,27 @@ TaskHandle TaskScheduler::start(std::coroutine_handle<> root, detail::TaskPromis
     return handle;
 }
 
-bool TaskScheduler::park(std::coroutine_handle<> leaf, std::function<bool()> ready) {
+bool TaskScheduler::park(std::coroutine_handle<> leaf, std::function<bool()> ready, WaitSpec spec) {
     Entry* e = g_current.entry;
     if (!e) return false;
     e->leaf = leaf;
     e->ready = std::move(ready);
+    e->spec = spec;
     return true;
+}
+
+FrameDue TaskScheduler::due() const {
+    FrameDue due;
+    for (const auto& e : m_entries) {
+        if (!e->root || e->running) continue;
+        // A chain to drop, or one not yet parked, is dealt with on the next tick.
+        if (owner_gone(*e) || !e->leaf || !e->ready || e->spec.every_frame) {
+            due.next_frame = true;
+            continue;
+        }
+        if (e->spec.deadline_ms) due.at(*e->spec.deadline_ms);
+    }
+    return due;
 }
 
 bool TaskScheduler::owner_gone(const Entry& e) const {
@@ -167,9 +183,10 @@ void TaskScheduler::drop(Entry& e) {
     e.state->cancelled = true;
 }
 
-void TaskScheduler::tick() {
-    if (m_ticking) return;
+std::size_t TaskScheduler::tick() {
+    if (m_ticking) return 0;
     m_ticking = true;
+    std::size_t moved = 0;
     // Tasks spawned during this tick have already run to their first wait; they are visited
     // from the next tick on.
     const std::size_t count = m_entries.size();
@@ -178,6 +195,7 @@ void TaskScheduler::tick() {
         if (!e.root || e.running) continue;
         if (owner_gone(e)) {
             drop(e);
+            ++moved;
             continue;
         }
         if (!e.leaf || !e.ready) continue;
@@ -186,10 +204,14 @@ void TaskScheduler::tick() {
             CurrentScope scope(this, &e);
             ready = e.ready();
         }
-        if (ready) resume(e, e.leaf);
+        if (ready) {
+            resume(e, e.leaf);
+            ++moved;
+        }
     }
     std::erase_if(m_entries, [](const std::unique_ptr<Entry>& e) { return !e->root; });
     m_ticking = false;
+    return moved;
 }
 
 WaitUntil next_frame() { return frames(1); }
@@ -207,12 +229,18 @@ WaitUntil seconds(double s) {
     const std::int64_t deadline =
         sched->clock().monotonic_ms() + static_cast<std::int64_t>(s * 1000.0 + 0.5);
     const std::uint64_t first = sched->frame() + 1;
-    return WaitUntil([sched, deadline, first] {
-        return sched->frame() >= first && sched->clock().monotonic_ms() >= deadline;
-    });
+    return WaitUntil(
+        [sched, deadline, first] {
+            return sched->frame() >= first && sched->clock().monotonic_ms() >= deadline;
+        },
+        WaitSpec{false, deadline});
 }
 
 WaitUntil until(std::function<bool()> ready) { return WaitUntil(std::move(ready)); }
+
+WaitUntil until_woken(std::function<bool()> ready, std::optional<std::int64_t> deadline_ms) {
+    return WaitUntil(std::move(ready), WaitSpec{false, deadline_ms});
+}
 
 }  // namespace vaq::engine
 

@@ -6,11 +6,29 @@
 #include <memory>
 #include <vector>
 
+#include <optional>
+
 #include "engine/core/clock.h"
 #include "engine/core/task.h"
+#include "engine/core/wake_signal.h"
 #include "engine/core/weak.h"
 
 namespace vaq::engine {
+
+// When the frame loop next needs a frame: at the next slot the frame rate allows, at a time of
+// the clock (monotonic milliseconds), or — neither set — only after a wake-up.
+struct FrameDue {
+    bool next_frame = false;
+    std::optional<std::int64_t> at_ms;
+
+    void at(std::int64_t ms) {
+        if (!at_ms || ms < *at_ms) at_ms = ms;
+    }
+    void merge(const FrameDue& other) {
+        next_frame = next_frame || other.next_frame;
+        if (other.at_ms) at(*other.at_ms);
+    }
+};
 
 // Follows one spawned task. A cancelled task never runs on; its frames are destroyed on the
 // scheduler's next tick.
@@ -60,8 +78,13 @@ public:
     TaskHandle spawn_into(const TaskHandle& pending, Task<void> task,
                           std::weak_ptr<const void> owner, bool has_owner);
 
-    // Resumes every chain whose wait is over; drops chains whose owner is gone.
-    void tick();
+    // Resumes every chain whose wait is over; drops chains whose owner is gone. Returns how many
+    // chains it resumed or dropped.
+    std::size_t tick();
+    // What the parked waits need of the frame loop.
+    FrameDue due() const;
+    // Wakes the frame loop that runs this scheduler; handed to work on other threads.
+    const WakeSignalRef& wake_signal() const { return m_wake; }
     std::uint64_t frame() const { return m_frame; }
     void advance_frame() { ++m_frame; }
     const Clock& clock() const { return m_clock; }
@@ -70,7 +93,7 @@ public:
 
     // Used by the awaitables.
     struct Entry;
-    bool park(std::coroutine_handle<> leaf, std::function<bool()> ready);
+    bool park(std::coroutine_handle<> leaf, std::function<bool()> ready, WaitSpec spec);
 
 private:
     TaskHandle start(std::coroutine_handle<> root, detail::TaskPromiseBase* promise,
@@ -85,6 +108,7 @@ private:
     std::vector<std::unique_ptr<Entry>> m_entries;
     std::uint64_t m_frame = 0;
     bool m_ticking = false;
+    WakeSignalRef m_wake = std::make_shared<WakeSignal>();
 };
 
 }  // namespace vaq::engine

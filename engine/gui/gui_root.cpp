@@ -30,6 +30,7 @@ GuiRoot::GuiRoot(SceneTree& tree) : m_tree(tree), m_router(*this) {
         if (CanvasLayer* layer = as_canvas_layer(&n)) m_layer_nodes.emplace_back(layer);
         if (n.is_kind(node_kind::SUB_VIEWPORT)) m_viewports.emplace_back(as_control(&n));
     });
+    m_due_source = m_tree.add_due_source([this] { return next_due(); });
     m_tree.window_resized.connect([this](Vec2) {
         for (const Layer& layer : layers())
             for (const auto& child : layer.node->children())
@@ -41,6 +42,7 @@ GuiRoot::~GuiRoot() {
     m_tree.remove_hook(FramePhase::Layout, m_layout_hook);
     m_tree.remove_hook(FramePhase::Draw, m_draw_hook);
     m_tree.remove_hook(FramePhase::Process, m_process_hook);
+    m_tree.remove_due_source(m_due_source);
     m_tree.set_input_handler(nullptr);
     if (m_tree.gui() == this) m_tree.set_gui(nullptr);
 }
@@ -113,7 +115,10 @@ void GuiRoot::render_viewports() {
     // innermost first so a parent's picture shows its children's latest pictures.
     for (auto it = m_viewports.rbegin(); it != m_viewports.rend(); ++it) {
         auto* v = static_cast<SubViewport*>(it->get());
-        if (v->is_visible_in_tree()) v->render_if_needed(*m_renderer);
+        if (!v->is_visible_in_tree()) continue;
+        const int before = v->render_count();
+        v->render_if_needed(*m_renderer);
+        if (v->render_count() != before) ++m_viewport_renders;
     }
 }
 
@@ -149,14 +154,58 @@ void GuiRoot::set_renderer(Renderer* renderer, Color clear) {
 
 void GuiRoot::draw_frame() {
     if (!m_renderer) return;
+    const std::int64_t now = m_tree.clock().monotonic_ms();
+    if (m_policy.min_interval_ms > 0 && m_last_paint_ms >= 0 && now - m_last_paint_ms < m_policy.min_interval_ms) {
+        m_paint_owed = true;
+        return;
+    }
+    m_paint_owed = false;
+    m_last_paint_ms = now;
+    m_viewport_renders = 0;
     m_draw_list.clear();
     const Vec2 size = m_renderer->output_size();
     Painter painter(m_draw_list, size);
     const Vec2 window = m_tree.window_size();
     if (window.x > 0 && window.y > 0 && size != window) painter.scale(size / window);
     paint(painter);
+    if (m_policy.skip_unchanged && shows_already(size, m_viewport_renders)) {
+        ++m_unchanged;
+        return;
+    }
+    m_redraw = false;
     m_renderer->render(m_draw_list, {}, size, m_clear);
     m_renderer->present();
+    ++m_presented;
+    if (!m_policy.skip_unchanged) return;
+    m_shown_list = m_draw_list;
+    m_shown_size = size;
+    m_shown_versions.clear();
+    for (const DrawBatch& batch : m_draw_list.batches())
+        m_shown_versions.push_back(batch.texture ? batch.texture->version() : 0);
+}
+
+bool GuiRoot::shows_already(const Vec2& size, int viewport_renders) const {
+    // A viewport that rendered changed a picture the painting only names.
+    if (m_redraw || viewport_renders > 0 || size != m_shown_size || !m_draw_list.same_drawing(m_shown_list))
+        return false;
+    const auto& batches = m_draw_list.batches();
+    for (std::size_t i = 0; i < batches.size(); ++i)
+        if ((batches[i].texture ? batches[i].texture->version() : 0) != m_shown_versions[i]) return false;
+    return true;
+}
+
+std::optional<std::int64_t> GuiRoot::next_due() const {
+    std::optional<std::int64_t> due;
+    auto at = [&due](std::int64_t ms) {
+        if (!due || ms < *due) due = ms;
+    };
+    if (m_paint_owed) at(m_last_paint_ms + m_policy.min_interval_ms);
+    // A tooltip waiting for the pointer to rest long enough.
+    const Control* hovered = m_router.hovered();
+    if (!tooltip() && hovered && !hovered->tooltip_text().empty() && !m_router.is_pointer_down() &&
+        hovered == m_tooltip_for.get())
+        at(m_tooltip_since + static_cast<std::int64_t>(m_tooltip_delay * 1000.0));
+    return due;
 }
 
 // --- Hit tests ---

@@ -51,6 +51,21 @@ public:
     const DrawList& last_frame() const { return m_draw_list; }
     Renderer* renderer() const { return m_renderer; }
 
+    // --- Drawing only what changed (a window's loop turns this on; tests draw every frame) ---
+    struct DrawPolicy {
+        // A frame that paints what the window already shows is not rendered or presented.
+        bool skip_unchanged = false;
+        // Painting waits at least this long after the last painting (ms of the tree's clock);
+        // frames in between still run their update. 0: every frame paints.
+        std::int64_t min_interval_ms = 0;
+    };
+    void set_draw_policy(DrawPolicy policy) { m_policy = policy; }
+    // The next painting is rendered even when unchanged (the window was uncovered or resized).
+    void redraw() { m_redraw = true; }
+    // Paintings rendered into the window, and those skipped as unchanged.
+    std::uint64_t frames_presented() const { return m_presented; }
+    std::uint64_t frames_unchanged() const { return m_unchanged; }
+
     // --- Tooltips: shown after the pointer rests on a control with a tooltip text ---
     void set_tooltip_delay(double seconds) { m_tooltip_delay = seconds; }
     // The tooltip showing now, or nullptr.
@@ -107,6 +122,8 @@ private:
     Control* hit_node(Node& node, Vec2 point) const;
     void collect_focusable(Node& node, std::vector<Control*>& out) const;
     void draw_frame();
+    bool shows_already(const Vec2& size, int viewport_renders) const;
+    std::optional<std::int64_t> next_due() const;
     void prune_popups();
     void update_tooltip();
     void render_viewports();
@@ -124,6 +141,18 @@ private:
     Renderer* m_renderer = nullptr;
     Color m_clear;
     DrawList m_draw_list;
+    // What the window shows: the painting last presented, its size and its textures' versions.
+    DrawList m_shown_list;
+    Vec2 m_shown_size;
+    std::vector<std::uint64_t> m_shown_versions;
+    DrawPolicy m_policy;
+    bool m_redraw = true;
+    bool m_paint_owed = false;
+    std::int64_t m_last_paint_ms = -1;
+    std::uint64_t m_presented = 0;
+    std::uint64_t m_unchanged = 0;
+    ConnectionId m_due_source = 0;
+    int m_viewport_renders = 0;  // in the painting under way
     ConnectionId m_layout_hook = 0;
     ConnectionId m_draw_hook = 0;
     ConnectionId m_process_hook = 0;

@@ -1,6 +1,10 @@
-// HttpClient on libcurl's multi interface. Sections: the shared state of an exchange and of the
-// client, curl callbacks and option setup, finishing and releasing exchanges, the public calls,
-// the awaitables.
+// HttpClient on libcurl's multi interface, run by a network thread of its own: it sends, reads
+// and writes body files while the frame thread sleeps or draws, and wakes the frame loop when an
+// exchange ends. The frame thread sees an ending only in poll() (or cancel()), so a frame never
+// finds an exchange half-ended.
+//
+// Sections: the shared state of an exchange and of the client · curl callbacks and option setup ·
+// the network thread · the public calls · the awaitables.
 #include "engine/net/http_client.h"
 
 #include <curl/curl.h>
@@ -9,8 +13,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <deque>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/task_scheduler.h"
@@ -19,28 +25,57 @@ namespace vaq::engine {
 
 struct HttpExchange::State {
   std::weak_ptr<HttpClient::Impl> client;
-  CURL* easy = nullptr;
-  curl_slist* headers = nullptr;
-  HttpRequest request;
+  HttpRequest request;  // fixed once started
+
+  // Frame thread only: the outcome it has taken.
   HttpResponse response;
   bool done = false;
-  std::FILE* file = nullptr;
+
+  // Shared with the network thread.
+  std::mutex mutex;
+  bool cancelled = false;  // the frame thread gave up: the network thread drops its outcome
+  bool finished = false;   // the network thread's outcome waits in `result`
+  HttpResponse result;
+  std::FILE* file = nullptr;  // the body file while it is written; closed by whichever side ends
+  WakeSignalRef wake;
+
+  // Network thread only (and the frame thread before the exchange is handed over).
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
   std::int64_t received = 0;
   bool too_large = false;
   bool write_failed = false;
   char error_text[CURL_ERROR_SIZE] = {};
+
+  ~State() {
+    if (easy) curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+    if (file) std::fclose(file);
+  }
 };
 
 struct HttpClient::Impl {
   CURLM* multi = nullptr;
+  // Frame thread: started and not yet taken as ended.
   std::vector<std::shared_ptr<HttpExchange::State>> running;
+
+  // Handed to the network thread.
+  struct Command {
+    bool add;  // else: take the exchange out
+    std::shared_ptr<HttpExchange::State> exchange;
+  };
+  std::mutex mutex;
+  std::deque<Command> commands;
+  bool stopping = false;
+  std::thread thread;
 
   Impl();
   ~Impl();
-  void poll();
+  void post(Command command);
+  void run();
   void finish(HttpExchange::State& s, CURLcode result);
-  void end(HttpExchange::State& s, HttpResultCode code, std::string error);
-  void release(HttpExchange::State& s);
+  void remove(HttpExchange::State& s);
+  void poll();
 };
 
 namespace {
@@ -54,10 +89,15 @@ void global_init() {
 
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-// Curl calls these from C: an exception must not cross back, so a failure aborts the exchange.
+// --- Curl callbacks and option setup ---
+
+// Curl calls these from C on the network thread: an exception must not cross back, so a
+// failure aborts the exchange.
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) try {
   auto& s = *static_cast<State*>(user);
   std::size_t n = size * count;
+  std::lock_guard lock(s.mutex);
+  if (s.cancelled) return 0;
   if (s.received + static_cast<std::int64_t>(n) > s.request.max_body_bytes) {
     s.too_large = true;
     return 0;  // aborts the transfer
@@ -69,7 +109,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
       return 0;
     }
   } else {
-    s.response.body.append(data, n);
+    s.result.body.append(data, n);
   }
   return n;
 } catch (...) {
@@ -82,14 +122,14 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   std::string line(data, n);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   if (starts_with(line, "HTTP/")) {
-    s.response.headers.clear();  // a new header block (after 100 Continue)
+    s.result.headers.clear();  // a new header block (after 100 Continue)
     return n;
   }
   auto colon = line.find(':');
   if (colon == std::string::npos) return n;
   std::string value = line.substr(colon + 1);
   value.erase(0, value.find_first_not_of(" \t"));
-  s.response.headers.emplace_back(line.substr(0, colon), value);
+  s.result.headers.emplace_back(line.substr(0, colon), value);
   return n;
 } catch (...) {
   return 0;
@@ -171,37 +211,67 @@ std::string configure(State& s) {
   return {};
 }
 
+// Closes the body file; a failed or abandoned download leaves no partial file behind. Under the
+// exchange's lock.
+void close_body_file(State& s, bool keep) {
+  if (!s.file) return;
+  std::fclose(s.file);
+  s.file = nullptr;
+  if (!keep) ::unlink(s.request.body_file.c_str());
+}
+
+// The outcome of an exchange that ended before it reached the network.
+void end_unstarted(State& s, HttpResultCode code, std::string error) {
+  close_body_file(s, false);
+  if (s.easy) curl_easy_cleanup(s.easy);
+  s.easy = nullptr;
+  curl_slist_free_all(s.headers);
+  s.headers = nullptr;
+  s.response.code = code;
+  s.response.error = std::move(error);
+  s.done = true;
+}
+
 }  // namespace
+
+// --- The network thread ---
 
 HttpClient::Impl::Impl() {
   global_init();
   multi = curl_multi_init();
+  thread = std::thread([this] { run(); });
 }
 
 HttpClient::Impl::~Impl() {
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+  }
+  curl_multi_wakeup(multi);
+  thread.join();
+  commands.clear();  // exchanges never handed over free their handles with their state
   for (auto& s : running) {
+    std::lock_guard lock(s->mutex);
     if (!s->done) {
+      s->cancelled = true;
+      close_body_file(*s, false);
       s->response.code = HttpResultCode::cancelled;
       s->done = true;
     }
-    if (s->file) {
-      std::fclose(s->file);
-      s->file = nullptr;
-      ::unlink(s->request.body_file.c_str());
-    }
-    if (s->easy) {
-      curl_multi_remove_handle(multi, s->easy);
-      curl_easy_cleanup(s->easy);
-      s->easy = nullptr;
-    }
-    curl_slist_free_all(s->headers);
-    s->headers = nullptr;
   }
   running.clear();
   curl_multi_cleanup(multi);
 }
 
-void HttpClient::Impl::release(State& s) {
+void HttpClient::Impl::post(Command command) {
+  {
+    std::lock_guard lock(mutex);
+    commands.push_back(std::move(command));
+  }
+  curl_multi_wakeup(multi);
+}
+
+void HttpClient::Impl::remove(State& s) {
   if (s.easy) {
     curl_multi_remove_handle(multi, s.easy);
     curl_easy_cleanup(s.easy);
@@ -209,63 +279,106 @@ void HttpClient::Impl::release(State& s) {
   }
   curl_slist_free_all(s.headers);
   s.headers = nullptr;
-  running.erase(std::remove_if(running.begin(), running.end(), [&](const auto& p) { return p.get() == &s; }),
-                running.end());
 }
 
-void HttpClient::Impl::end(State& s, HttpResultCode code, std::string error) {
-  s.response.code = code;
-  s.response.error = std::move(error);
-  if (s.file) {
-    bool flushed = std::fflush(s.file) == 0 && ::fsync(fileno(s.file)) == 0;
-    std::fclose(s.file);
-    s.file = nullptr;
-    if (code == HttpResultCode::ok && !flushed) {
-      s.response.code = HttpResultCode::write_failed;
-      s.response.error = "cannot flush body file";
-    }
-    // A failed download leaves no partial file behind.
-    if (s.response.code != HttpResultCode::ok) ::unlink(s.request.body_file.c_str());
-  }
-  if (s.response.code != HttpResultCode::ok && s.response.code != HttpResultCode::redirect_refused)
-    s.response.body.clear();
-  s.done = true;
-}
-
-void HttpClient::Impl::finish(State& s, CURLcode result) {
+void HttpClient::Impl::finish(State& s, CURLcode code) {
   long status = 0;
   curl_easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &status);
-  s.response.status = static_cast<int>(status);
-  if (result == CURLE_OK) {
-    if (is_redirect(s.response.status)) end(s, HttpResultCode::redirect_refused, "redirects are not followed");
-    else end(s, HttpResultCode::ok, {});
-  } else if (result == CURLE_WRITE_ERROR && s.too_large) {
-    end(s, HttpResultCode::body_too_large, "reply body over the limit");
-  } else if (result == CURLE_WRITE_ERROR && s.write_failed) {
-    end(s, HttpResultCode::write_failed, "cannot write body file");
-  } else {
-    end(s, map_error(result), s.error_text[0] ? s.error_text : curl_easy_strerror(result));
+  WakeSignalRef wake;
+  {
+    std::lock_guard lock(s.mutex);
+    if (!s.cancelled) {
+      HttpResponse& r = s.result;
+      r.status = static_cast<int>(status);
+      if (code == CURLE_OK) {
+        r.code = is_redirect(r.status) ? HttpResultCode::redirect_refused : HttpResultCode::ok;
+        if (r.code == HttpResultCode::redirect_refused) r.error = "redirects are not followed";
+      } else if (code == CURLE_WRITE_ERROR && s.too_large) {
+        r.code = HttpResultCode::body_too_large;
+        r.error = "reply body over the limit";
+      } else if (code == CURLE_WRITE_ERROR && s.write_failed) {
+        r.code = HttpResultCode::write_failed;
+        r.error = "cannot write body file";
+      } else {
+        r.code = map_error(code);
+        r.error = s.error_text[0] ? s.error_text : curl_easy_strerror(code);
+      }
+      if (s.file) {
+        const bool flushed = std::fflush(s.file) == 0 && ::fsync(fileno(s.file)) == 0;
+        if (r.code == HttpResultCode::ok && !flushed) {
+          r.code = HttpResultCode::write_failed;
+          r.error = "cannot flush body file";
+        }
+        close_body_file(s, r.code == HttpResultCode::ok);
+      }
+      if (r.code != HttpResultCode::ok && r.code != HttpResultCode::redirect_refused) r.body.clear();
+      s.finished = true;
+      wake = s.wake;
+    }
   }
-  release(s);
+  remove(s);
+  if (wake) wake->wake();
+}
+
+void HttpClient::Impl::run() {
+  std::vector<std::shared_ptr<State>> transfers;
+  for (;;) {
+    std::deque<Command> taken;
+    {
+      std::lock_guard lock(mutex);
+      if (stopping) break;
+      taken.swap(commands);
+    }
+    for (Command& c : taken) {
+      State& s = *c.exchange;
+      if (!c.add) {
+        remove(s);
+        std::erase(transfers, c.exchange);
+      } else if (s.easy && curl_multi_add_handle(multi, s.easy) == CURLM_OK) {
+        transfers.push_back(std::move(c.exchange));
+      } else {
+        {
+          std::lock_guard lock(s.mutex);
+          if (!s.cancelled) {
+            close_body_file(s, false);
+            s.result.code = HttpResultCode::invalid_request;
+            s.result.error = "cannot start exchange";
+            s.finished = true;
+          }
+        }
+        if (s.wake) s.wake->wake();
+      }
+    }
+    int still = 0;
+    curl_multi_perform(multi, &still);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      State* s = nullptr;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&s));
+      const auto it = std::find_if(transfers.begin(), transfers.end(), [s](const auto& p) { return p.get() == s; });
+      if (it == transfers.end()) continue;
+      const std::shared_ptr<State> keep = *it;  // alive while it leaves the list
+      transfers.erase(it);
+      finish(*keep, msg->data.result);
+    }
+    // Sleeps until a socket is ready, curl's next time-out, or a command's wake-up.
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+  for (auto& s : transfers) remove(*s);
 }
 
 void HttpClient::Impl::poll() {
-  if (running.empty()) return;
-  int still = 0;
-  curl_multi_perform(multi, &still);
-  int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-    if (msg->msg != CURLMSG_DONE) continue;
-    State* s = nullptr;
-    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&s));
-    if (!s) continue;
-    // Keep the state alive while it leaves the running list.
-    std::shared_ptr<State> keep;
-    for (auto& p : running)
-      if (p.get() == s) keep = p;
-    finish(*s, msg->data.result);
-  }
+  std::erase_if(running, [](const std::shared_ptr<State>& s) {
+    std::lock_guard lock(s->mutex);
+    if (!s->finished) return false;
+    s->response = std::move(s->result);
+    s->done = true;
+    return true;
+  });
 }
+
+// --- The public calls ---
 
 bool HttpExchange::done() const { return !m_state || m_state->done; }
 
@@ -276,14 +389,32 @@ const HttpResponse& HttpExchange::response() const {
 
 void HttpExchange::cancel() {
   if (!m_state || m_state->done) return;
-  auto client = m_state->client.lock();
-  if (client) {
-    client->end(*m_state, HttpResultCode::cancelled, "cancelled");
-    client->release(*m_state);
-  } else {
-    m_state->response.code = HttpResultCode::cancelled;
-    m_state->done = true;
+  {
+    std::lock_guard lock(m_state->mutex);
+    m_state->cancelled = true;
+    close_body_file(*m_state, false);
+    // A download that ended but was not taken yet leaves its file too.
+    if (m_state->finished && !m_state->request.body_file.empty()) ::unlink(m_state->request.body_file.c_str());
   }
+  m_state->response = HttpResponse{};
+  m_state->response.code = HttpResultCode::cancelled;
+  m_state->response.error = "cancelled";
+  m_state->done = true;
+  if (auto client = m_state->client.lock()) {
+    std::erase(client->running, m_state);
+    client->post({false, m_state});
+  }
+}
+
+void HttpExchange::wake_when_done(WakeSignalRef wake) {
+  if (!m_state || !wake) return;
+  bool ended = m_state->done;
+  {
+    std::lock_guard lock(m_state->mutex);
+    m_state->wake = wake;
+    ended = ended || m_state->finished;
+  }
+  if (ended) wake->wake();
 }
 
 HttpClient::HttpClient() : m_impl(std::make_shared<Impl>()) {}
@@ -299,20 +430,14 @@ HttpExchange HttpClient::start(HttpRequest request) {
     s->file = std::fopen(s->request.body_file.c_str(), "wb");
     if (!s->file) why = "cannot open body file";
   }
-  if (why.empty() && curl_multi_add_handle(m_impl->multi, s->easy) != CURLM_OK) why = "cannot start exchange";
   if (!why.empty()) {
-    auto code = why == "cannot open body file" ? HttpResultCode::write_failed : HttpResultCode::invalid_request;
-    m_impl->end(*s, code, why);
-    if (s->easy) curl_easy_cleanup(s->easy);
-    s->easy = nullptr;
-    curl_slist_free_all(s->headers);
-    s->headers = nullptr;
+    end_unstarted(*s, why == "cannot open body file" ? HttpResultCode::write_failed : HttpResultCode::invalid_request,
+                  why);
     return HttpExchange(s);
   }
   m_impl->running.push_back(s);
-  // Send at once instead of on the next frame: the reply may then be there when it polls.
-  int still = 0;
-  curl_multi_perform(m_impl->multi, &still);
+  // Sent at once by the network thread, which may have the reply before the next frame.
+  m_impl->post({true, s});
   return HttpExchange(s);
 }
 
@@ -325,6 +450,8 @@ void HttpClient::cancel_all() {
   for (auto& s : copy) HttpExchange(s).cancel();
 }
 
+// --- The awaitables ---
+
 Task<HttpResponse> HttpClient::wait(HttpExchange exchange, double wait_seconds, std::function<bool()> abandon) {
   struct CancelOnExit {
     HttpExchange& ex;
@@ -332,14 +459,18 @@ Task<HttpResponse> HttpClient::wait(HttpExchange exchange, double wait_seconds, 
   } guard{exchange};
   TaskScheduler* scheduler = detail::current_scheduler();
   const Clock* clock = scheduler ? &scheduler->clock() : nullptr;
-  const double deadline = clock ? clock->monotonic_seconds() + wait_seconds : 0.0;
+  const std::int64_t deadline = clock ? clock->monotonic_ms() + static_cast<std::int64_t>(wait_seconds * 1000.0) : 0;
+  if (scheduler) exchange.wake_when_done(scheduler->wake_signal());
   auto impl = m_impl;
   bool abandoned = false;
-  co_await until([&] {
-    impl->poll();
-    abandoned = abandon && abandon();
-    return abandoned || exchange.done() || (clock && clock->monotonic_seconds() >= deadline);
-  });
+  // Looked at when the reply wakes the loop, on the frames that run anyway, and at the limit.
+  co_await until_woken(
+      [&] {
+        impl->poll();
+        abandoned = abandon && abandon();
+        return abandoned || exchange.done() || (clock && clock->monotonic_ms() >= deadline);
+      },
+      clock ? std::optional<std::int64_t>(deadline) : std::nullopt);
   if (abandoned || !exchange.done()) {
     exchange.cancel();
     HttpResponse none;

@@ -1,5 +1,7 @@
 #include "engine/render/draw_list.h"
 
+#include <cstring>
+
 namespace vaq::engine {
 
 void DrawList::clear() {
@@ -51,6 +53,28 @@ void DrawList::add_triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
 void DrawList::add_quad(std::uint32_t first) {
     add_triangle(first, first + 1, first + 2);
     add_triangle(first, first + 2, first + 3);
+}
+
+bool DrawList::same_drawing(const DrawList& other) const {
+    if (m_vertices.size() != other.m_vertices.size() || m_indices != other.m_indices ||
+        m_batches.size() != other.m_batches.size())
+        return false;
+    // Vertices are plain numbers: compared as bytes (a NaN there, never drawn, only costs a redraw).
+    if (!m_vertices.empty() &&
+        std::memcmp(m_vertices.data(), other.m_vertices.data(), m_vertices.size() * sizeof(DrawVertex)) != 0)
+        return false;
+    for (std::size_t i = 0; i < m_batches.size(); ++i) {
+        const DrawBatch& a = m_batches[i];
+        const DrawBatch& b = other.m_batches[i];
+        if (a.first_index != b.first_index || a.index_count != b.index_count || a.texture != b.texture ||
+            a.filter != b.filter || a.clip != b.clip)
+            return false;
+        if (a.effect != b.effect) {
+            if (!a.effect || !b.effect || a.effect->name != b.effect->name || a.effect->params != b.effect->params)
+                return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace vaq::engine

@@ -75,6 +75,9 @@ public:
     const std::vector<DrawVertex>& vertices() const { return m_vertices; }
     const std::vector<std::uint32_t>& indices() const { return m_indices; }
     const std::vector<DrawBatch>& batches() const { return m_batches; }
+    // The same vertices, indices and batch states (textures by identity, effects by value). A
+    // texture changed in place since is not seen here: compare versions apart.
+    bool same_drawing(const DrawList& other) const;
 
     void set_recording(bool on) { m_recording = on; }
     bool recording() const { return m_recording; }

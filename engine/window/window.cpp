@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/gui/control.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
@@ -140,6 +142,10 @@ void Window::handle_window_event(const void* event) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             resized.emit(Vec2(static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)));
+            exposed.emit();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            exposed.emit();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             m_close_requested = true;
@@ -148,6 +154,30 @@ void Window::handle_window_event(const void* event) {
         default:
             break;
     }
+}
+
+namespace {
+
+// The event a wake-up queues; registered once, when SDL's events first exist.
+Uint32 wake_event_type() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+}  // namespace
+
+void Window::wait_events(std::int64_t timeout_ms) {
+    wake_event_type();
+    if (timeout_ms < 0) SDL_WaitEvent(nullptr);
+    else SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::int64_t>(timeout_ms, 1 << 30)));
+}
+
+void Window::post_wake() {
+    const Uint32 type = wake_event_type();
+    if (type == static_cast<Uint32>(-1)) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
 }
 
 bool Window::poll_events(const std::function<void(const InputEvent&)>& on_input) {

@@ -3,6 +3,7 @@
 // (windowed / full screen), and notices for focus, pause/resume, resizing and closing. Input is
 // translated into the engine's input events by poll_events().
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +61,11 @@ public:
     // signals below. Returns false once the window was asked to close.
     bool poll_events(const std::function<void(const InputEvent&)>& on_input);
     bool close_requested() const { return m_close_requested; }
+    // Blocks until a platform event is queued or timeout_ms passed (below 0: no limit); the
+    // event stays queued for poll_events.
+    void wait_events(std::int64_t timeout_ms);
+    // Ends a wait_events from any thread (the event it queues means nothing else).
+    static void post_wake();
 
     void set_cursor(CursorShape shape);
     // Text input (and the IME) is on while a text field has the focus; area is where the IME
@@ -70,6 +76,7 @@ public:
     Signal<bool> focus_changed;   // true: focus gained
     Signal<bool> pause_changed;   // true: paused (minimised, or sent to the background)
     Signal<Vec2> resized;         // new size in window units
+    Signal<> exposed;             // shown again: what was drawn must be drawn again
     Signal<> close;               // the user asked to close the window
 
 private:

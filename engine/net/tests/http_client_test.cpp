@@ -219,6 +219,24 @@ TEST_F(HttpClientTest, SeveralExchangesRunAtOnce) {
   EXPECT_GE(server.connections(), 4);
 }
 
+TEST_F(HttpClientTest, AnExchangeThatEndsWakesWhoeverWaitsForIt) {
+  auto signal = std::make_shared<WakeSignal>();
+  HttpExchange ex = client.start(get("/slow?ms=50"));
+  ex.wake_when_done(signal);
+  // The limit only keeps a broken build from hanging: the ending itself ends the wait.
+  ASSERT_TRUE(signal->wait_for(20'000));
+  EXPECT_FALSE(ex.done());  // the frame thread takes the ending in poll()
+  client.poll();
+  ASSERT_TRUE(ex.done());
+  EXPECT_TRUE(ex.response().ok());
+  EXPECT_EQ(client.active(), 0u);
+
+  // Asked after the ending, it wakes at once.
+  auto late = std::make_shared<WakeSignal>();
+  ex.wake_when_done(late);
+  EXPECT_TRUE(late->take());
+}
+
 class HttpTaskTest : public HttpClientTest {
  protected:
   FakeClock clock;
@@ -232,6 +250,18 @@ TEST_F(HttpTaskTest, FetchResumesTheTaskWithTheReply) {
   ASSERT_TRUE(pump_until([&] { scheduler.tick(); }, [&] { return got.has_value(); }));
   EXPECT_TRUE(got->ok());
   EXPECT_EQ(got->body, "hello");
+}
+
+TEST_F(HttpTaskTest, TheReplyWakesTheSchedulerAndTheTaskResumesOnTheNextTick) {
+  std::optional<HttpResponse> got;
+  auto task = [&]() -> Task<void> { got = co_await client.fetch(get("/hello")); };
+  scheduler.spawn(task());
+  ASSERT_TRUE(scheduler.wake_signal()->wait_for(20'000));
+  scheduler.tick();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->body, "hello");
+  // Waiting for the reply needs no frame of its own: only its wait limit is due.
+  EXPECT_FALSE(scheduler.due().next_frame);
 }
 
 TEST_F(HttpTaskTest, WaitLimitOnTheSchedulerClockCancelsTheExchange) {
