@@ -1,5 +1,6 @@
 #include "engine/core/task_scheduler.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace vaq::engine {
@@ -52,6 +53,11 @@ bool suspend_current(std::coroutine_handle<> leaf, std::function<bool()> ready, 
 }
 
 TaskScheduler* current_scheduler() { return g_current.scheduler; }
+
+std::uint64_t next_stamp() {
+    static std::atomic<std::uint64_t> sequence{0};
+    return ++sequence;
+}
 
 }  // namespace detail
 
@@ -186,6 +192,7 @@ void TaskScheduler::drop(Entry& e) {
 std::size_t TaskScheduler::tick() {
     if (m_ticking) return 0;
     m_ticking = true;
+    m_tick_stamp = detail::next_stamp();
     std::size_t moved = 0;
     // Tasks spawned during this tick have already run to their first wait; they are visited
     // from the next tick on.

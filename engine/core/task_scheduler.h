@@ -30,6 +30,12 @@ struct FrameDue {
     }
 };
 
+namespace detail {
+// A number from one sequence for the whole program, rising with each call, on any thread: it
+// orders "ended on another thread" against "this tick began".
+std::uint64_t next_stamp();
+}  // namespace detail
+
 // Follows one spawned task. A cancelled task never runs on; its frames are destroyed on the
 // scheduler's next tick.
 class TaskHandle {
@@ -83,6 +89,9 @@ public:
     std::size_t tick();
     // What the parked waits need of the frame loop.
     FrameDue due() const;
+    // A stamp taken when the current tick began (see detail::next_stamp): work that ended on
+    // another thread with a later stamp is taken on the next tick, never halfway through this one.
+    std::uint64_t tick_stamp() const { return m_tick_stamp; }
     // Wakes the frame loop that runs this scheduler; handed to work on other threads.
     const WakeSignalRef& wake_signal() const { return m_wake; }
     std::uint64_t frame() const { return m_frame; }
@@ -108,6 +117,7 @@ private:
     std::vector<std::unique_ptr<Entry>> m_entries;
     std::uint64_t m_frame = 0;
     bool m_ticking = false;
+    std::uint64_t m_tick_stamp = 0;
     WakeSignalRef m_wake = std::make_shared<WakeSignal>();
 };
 

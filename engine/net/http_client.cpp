@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -35,6 +36,7 @@ struct HttpExchange::State {
   std::mutex mutex;
   bool cancelled = false;  // the frame thread gave up: the network thread drops its outcome
   bool finished = false;   // the network thread's outcome waits in `result`
+  std::uint64_t finished_stamp = 0;
   HttpResponse result;
   std::FILE* file = nullptr;  // the body file while it is written; closed by whichever side ends
   WakeSignalRef wake;
@@ -313,6 +315,7 @@ void HttpClient::Impl::finish(State& s, CURLcode code) {
       }
       if (r.code != HttpResultCode::ok && r.code != HttpResultCode::redirect_refused) r.body.clear();
       s.finished = true;
+      s.finished_stamp = detail::next_stamp();
       wake = s.wake;
     }
   }
@@ -344,6 +347,7 @@ void HttpClient::Impl::run() {
             s.result.code = HttpResultCode::invalid_request;
             s.result.error = "cannot start exchange";
             s.finished = true;
+            s.finished_stamp = detail::next_stamp();
           }
         }
         if (s.wake) s.wake->wake();
@@ -369,9 +373,13 @@ void HttpClient::Impl::run() {
 }
 
 void HttpClient::Impl::poll() {
-  std::erase_if(running, [](const std::shared_ptr<State>& s) {
+  // Inside a task, an ending is taken from the tick after it came: a reply never lands halfway
+  // through the tick that sent the request, whatever the loopback's speed.
+  const TaskScheduler* scheduler = detail::current_scheduler();
+  const std::uint64_t before = scheduler ? scheduler->tick_stamp() : UINT64_MAX;
+  std::erase_if(running, [before](const std::shared_ptr<State>& s) {
     std::lock_guard lock(s->mutex);
-    if (!s->finished) return false;
+    if (!s->finished || s->finished_stamp > before) return false;
     s->response = std::move(s->result);
     s->done = true;
     return true;
