@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/scene_tree.h"
 #include "engine/image/image_codec.h"
+#include "engine/image/image_ops.h"
 #include "engine/io/crypto.h"
 #include "engine/io/files.h"
 #include "engine/io/paths.h"
@@ -94,17 +96,41 @@ bool card_art_cache::verified(std::string_view url, std::string_view bytes, std:
   return !digest.empty() && vaq::engine::Crypto::sha256_hex(bytes) == digest;
 }
 
-TextureRef card_art_cache::decode(std::string_view bytes) {
-  if (static_cast<std::int64_t>(bytes.size()) > MAX_BYTES) return nullptr;
+namespace {
+
+std::optional<vaq::engine::Image> decode_image(std::string_view bytes) {
+  if (static_cast<std::int64_t>(bytes.size()) > card_art_cache::MAX_BYTES) return std::nullopt;
   vaq::engine::ImageLimits limits;
-  limits.max_bytes = MAX_BYTES;
-  limits.max_width = MAX_SIDE;
-  limits.max_height = MAX_SIDE;
-  limits.max_pixels = static_cast<std::int64_t>(MAX_SIDE) * MAX_SIDE;
+  limits.max_bytes = card_art_cache::MAX_BYTES;
+  limits.max_width = card_art_cache::MAX_SIDE;
+  limits.max_height = card_art_cache::MAX_SIDE;
+  limits.max_pixels = static_cast<std::int64_t>(card_art_cache::MAX_SIDE) * card_art_cache::MAX_SIDE;
   auto image = vaq::engine::ImageCodec::decode(bytes, limits);
-  if (!image.ok() || image.value.empty()) return nullptr;
-  const auto& picture = image.value;
-  return vaq::engine::Texture::from_pixels(vaq::engine::RgbaPixels(picture.width(), picture.height(), picture.data()));
+  if (!image.ok() || image.value.empty()) return std::nullopt;
+  return std::move(image.value);
+}
+
+}  // namespace
+
+TextureRef card_art_cache::decode(std::string_view bytes) {
+  auto picture = decode_image(bytes);
+  if (!picture) return nullptr;
+  return vaq::engine::Texture::from_pixels(vaq::engine::RgbaPixels(picture->width(), picture->height(), picture->data()));
+}
+
+std::optional<vaq::engine::RgbaPixels> card_art_cache::decode_for_cards(std::string_view bytes) {
+  auto picture = decode_image(bytes);
+  if (!picture) return std::nullopt;
+  // Scaled down to cover the largest frame a card draws it in; never up.
+  const double scale = std::max(static_cast<double>(DRAWN_WIDTH) / picture->width(),
+                                static_cast<double>(DRAWN_HEIGHT) / picture->height());
+  if (scale < 1.0) {
+    // Rounded up, less a hair so the side that meets the frame exactly stays at the frame's size.
+    const int width = std::max(1, static_cast<int>(std::ceil(picture->width() * scale - 1e-6)));
+    const int height = std::max(1, static_cast<int>(std::ceil(picture->height() * scale - 1e-6)));
+    *picture = vaq::engine::ImageOps::resize_lanczos3(*picture, width, height);
+  }
+  return vaq::engine::RgbaPixels(picture->width(), picture->height(), picture->data());
 }
 
 bool card_art_cache::counts_as_remote(std::string_view url, std::string_view project_url) {
@@ -135,39 +161,42 @@ bool card_art_cache::prefetch(const Json& files) {
   for (const auto& [url, size] : batch) expected_sizes[url] = size;
   // Copied: a picture that loads at once may make a listener hand over another list.
   const auto listed = batch;
-  for (const auto& entry : listed) request_art(entry.first);
+  for (const auto& entry : listed) ask(entry.first, false);
   progress_changed.emit();
   return true;
 }
 
-void card_art_cache::request_art(const std::string& url) {
+void card_art_cache::request_art(const std::string& url) { ask(url, true); }
+
+// A card asks for the picture; a list only for the file. Either way the address is pending until
+// the file is found, fetched or given up, and a card that asks meanwhile gets the picture then.
+void card_art_cache::ask(const std::string& url, bool picture) {
   if (auto held = texture(url)) {
     loaded.emit(url, held);
     return;
   }
-  if (pending.contains(url)) return;
-  const std::string digest = content_hash(url);
-  if (digest.empty()) return;
-  if (auto packaged = load_packaged(url, digest)) {
-    remember(url, std::move(packaged));
+  if (pending.contains(url)) {
+    if (picture) wanted_.insert(url);
     return;
   }
+  const std::string digest = content_hash(url);
+  if (digest.empty()) return;
   pending.insert(url);
-  queue.push_back(url);
-  start_downloads();
+  if (picture) wanted_.insert(url);
+  ++looking_;
+  start(look_locally(url, packaged_copies(url, digest)));
 }
 
-TextureRef card_art_cache::load_packaged(const std::string& url, const std::string& digest) const {
+// Packaged copies of the file name, found now (the packaged root may change later).
+std::vector<std::string> card_art_cache::packaged_copies(const std::string& url, const std::string& digest) const {
   const std::string name = url.substr(public_prefix().size());
   const std::string extension = name.substr(name.find('.'));
+  std::vector<std::string> paths;
   for (const std::string& candidate : {name, digest + extension}) {
     const std::string path = vaq::engine::Paths::resolve("res://assets/cards/content/" + candidate);
-    if (path.empty() || !vaq::engine::Files::exists(path)) continue;
-    auto bytes = vaq::engine::Files::read(path, MAX_BYTES);
-    if (!bytes.ok()) continue;
-    if (auto picture = decode(bytes.value)) return picture;
+    if (!path.empty() && vaq::engine::Files::exists(path)) paths.push_back(path);
   }
-  return nullptr;
+  return paths;
 }
 
 std::string card_art_cache::progress_text() const {

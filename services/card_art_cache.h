@@ -2,10 +2,14 @@
 // The card art cache: the root child "CardArtCache". Pictures come from memory, a packaged copy,
 // the disk cache or a download, in that order; every file is checked against the digest its
 // address names (and the listed size) before it is decoded or kept. At most four downloads run
-// at once, each with three attempts.
+// at once, each with three attempts. Reading, checking and decoding files run on a small worker
+// pool, never on the frame thread; decoded pictures are kept at the largest size a card draws
+// them and handed out a few per frame. A list (prefetch) only makes sure every file is here and
+// whole: its pictures are decoded when a card asks for them.
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,6 +19,7 @@
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
+#include "engine/core/work_pool.h"
 #include "engine/io/json.h"
 #include "engine/net/http_client.h"
 #include "engine/render/texture.h"
@@ -32,6 +37,14 @@ class card_art_cache : public vaq::engine::Node {
   static constexpr std::size_t MEMORY_PICTURES = 128;
   static constexpr int MAX_SIDE = 4096;
   static constexpr int MAX_RUNNING = 4;
+  // The largest a card draws a picture: the art frame of the card component's 360 × 640 face
+  // (0.86 × 0.65 of it), which the picture covers. Larger pictures are kept at the size that
+  // covers this frame.
+  static constexpr int DRAWN_WIDTH = 310;
+  static constexpr int DRAWN_HEIGHT = 416;
+  // Decoded pictures handed out (and so uploaded by the cards that show them) per frame.
+  static constexpr int PICTURES_PER_FRAME = 4;
+  static constexpr int WORKERS = 4;
 
   // Download timing; tests may shorten the pauses between attempts.
   struct timing {
@@ -60,6 +73,8 @@ class card_art_cache : public vaq::engine::Node {
   std::string content_hash(std::string_view url) const;
   bool verified(std::string_view url, std::string_view bytes, std::int64_t expected = 0) const;
   static vaq::engine::TextureRef decode(std::string_view bytes);
+  // The decoded picture at the size cards keep it (see DRAWN_WIDTH), or nothing; any thread.
+  static std::optional<vaq::engine::RgbaPixels> decode_for_cards(std::string_view bytes);
 
   // Whether a picture address is fetched from the network (a card component then asks this
   // cache for it): secure web addresses, and addresses under the loopback project address.
@@ -67,8 +82,8 @@ class card_art_cache : public vaq::engine::Node {
 
   // The decoded picture of an address held in memory, or null.
   vaq::engine::TextureRef texture(const std::string& url) const;
-  // Downloads running or queued.
-  bool busy() const { return running > 0 || !queue.empty(); }
+  // Downloads running or queued, or files being looked for on disk or checked.
+  bool busy() const { return running > 0 || !queue.empty() || looking_ > 0; }
   std::string disk_path(std::string_view digest) const;
 
   vaq::engine::Signal<std::string, vaq::engine::TextureRef> loaded;
@@ -82,17 +97,27 @@ class card_art_cache : public vaq::engine::Node {
   std::map<std::string, std::int64_t> expected_sizes;
   std::vector<std::pair<std::string, std::int64_t>> batch;  // list order
   std::set<std::string> failures;
+  // Loaded at least once in this run; for a list's files, found whole on disk or packaged
+  // (they are decoded only when shown).
   std::set<std::string> completed;
   timing timings;
   // Attempts that reached the network, for the tests and the benchmark.
   std::int64_t downloads_started = 0;
 
+  // What a look on disk or a download left (the worker pool's answer).
+  struct Found;
+
  private:
+  void ask(const std::string& url, bool picture);
   void start_downloads();
+  vaq::engine::Task<void> look_locally(std::string url, std::vector<std::string> packaged);
   vaq::engine::Task<void> fetch(std::string url);
-  vaq::engine::TextureRef from_disk(const std::string& url, const std::string& digest);
-  vaq::engine::Task<vaq::engine::TextureRef> download(const std::string& url, const std::string& digest);
-  vaq::engine::TextureRef load_packaged(const std::string& url, const std::string& digest) const;
+  vaq::engine::Task<Found> download(std::string url);
+  vaq::engine::Task<void> download_slot();
+  void release_download_slot();
+  vaq::engine::Task<void> settle(std::string url, std::optional<vaq::engine::RgbaPixels> picture);
+  vaq::engine::Task<void> picture_turn();
+  std::vector<std::string> packaged_copies(const std::string& url, const std::string& digest) const;
   void remember(const std::string& url, vaq::engine::TextureRef picture);
   std::int64_t expected_size(const std::string& url) const;
   std::string art_dir() const;
@@ -100,6 +125,12 @@ class card_art_cache : public vaq::engine::Node {
   vaq::engine::HttpClient& http_;
   std::string data_dir_;
   std::string project_url_;
+  // Addresses a card asked for while they were only being checked: decoded once they are here.
+  std::set<std::string> wanted_;
+  int looking_ = 0;
+  std::uint64_t picture_frame_ = 0;
+  int pictures_this_frame_ = 0;
+  vaq::engine::WorkPool pool_{WORKERS};
 };
 
 }  // namespace vaq::services

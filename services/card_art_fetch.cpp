@@ -1,5 +1,13 @@
-// The card art cache's fetches: the disk cache under both names, then up to three downloads
-// that stream into a ".part" file, which is only renamed into the cache once it verifies.
+// The card art cache's fetches: a packaged copy or the disk cache under both names, then up to
+// three downloads that stream into a ".part" file, which is only renamed into the cache once it
+// verifies. Every file is read, checked and decoded on the worker pool; the frame thread only
+// hands the results on, a few pictures per frame.
+//
+// Sections: work on the pool · looking locally · downloads · handing out. Tasks are awaited by
+// name: g++ 12 destroys some temporaries of a co_await expression twice. Cache files are written
+// and renamed without waiting for the disk: each is checked against its digest whenever it is
+// read, so one a crash left torn is deleted and fetched again.
+#include "engine/core/task_scheduler.h"
 #include "engine/io/crypto.h"
 #include "engine/io/files.h"
 #include "services/card_art_cache.h"
@@ -8,8 +16,129 @@
 namespace vaq::services {
 
 using vaq::engine::Files;
+using vaq::engine::RgbaPixels;
 using vaq::engine::Task;
-using vaq::engine::TextureRef;
+
+// What a look on disk or a download left: a whole copy in the cache (or packaged), and the
+// picture when one was asked for.
+struct card_art_cache::Found {
+  bool here = false;
+  std::optional<RgbaPixels> picture;
+};
+
+namespace {
+
+// --- Work on the pool: plain values in and out, nothing of the cache ---
+
+bool whole(std::string_view bytes, const std::string& digest, std::int64_t expected) {
+  const auto length = static_cast<std::int64_t>(bytes.size());
+  if (bytes.empty() || length > card_art_cache::MAX_BYTES) return false;
+  if (expected > 0 && length != expected) return false;
+  return !digest.empty() && vaq::engine::Crypto::sha256_hex(bytes) == digest;
+}
+
+struct Place {
+  std::vector<std::string> packaged;  // in the order tried
+  std::string current;                // the disk cache name
+  std::string older;                  // the older disk cache name
+  std::string digest;
+  std::int64_t expected = 0;
+};
+
+// Made outside the coroutines: g++ 12 mishandles braced initialisation in a coroutine frame.
+Place place_of(std::vector<std::string> packaged, std::string current, std::string older, std::string digest,
+               std::int64_t expected) {
+  Place place;
+  place.packaged = std::move(packaged);
+  place.current = std::move(current);
+  place.older = std::move(older);
+  place.digest = std::move(digest);
+  place.expected = expected;
+  return place;
+}
+
+// A packaged copy counts when it decodes (or, when only the file is asked for, when it is the
+// listed file); a disk copy must verify first, and one that does not is deleted. A copy that
+// decodes under the older name moves to the current one.
+card_art_cache::Found find_locally(const Place& place, bool picture) {
+  card_art_cache::Found found;
+  for (const std::string& path : place.packaged) {
+    auto bytes = Files::read(path, card_art_cache::MAX_BYTES);
+    if (!bytes.ok()) continue;
+    if (picture) found.picture = card_art_cache::decode_for_cards(bytes.value);
+    found.here = picture ? found.picture.has_value() : whole(bytes.value, place.digest, place.expected);
+    if (found.here) return found;
+  }
+  for (const std::string& path : {place.current, place.older}) {
+    if (!Files::exists(path)) continue;
+    auto bytes = Files::read(path, card_art_cache::MAX_BYTES);
+    if (!bytes.ok() || !whole(bytes.value, place.digest, place.expected)) {
+      // A damaged or foreign file is dropped so a download replaces it.
+      Files::remove(path);
+      continue;
+    }
+    if (picture && !(found.picture = card_art_cache::decode_for_cards(bytes.value))) continue;
+    if (path == place.older) Files::rename_over(place.older, place.current);
+    found.here = true;
+    return found;
+  }
+  return found;
+}
+
+// A downloaded ".part" file becomes the cache file when it verifies (and decodes, when the
+// picture is asked for); otherwise it is removed.
+card_art_cache::Found keep_download(const std::string& part, const Place& place, bool picture) {
+  card_art_cache::Found found;
+  auto bytes = Files::read(part, card_art_cache::MAX_BYTES);
+  bool good = bytes.ok() && whole(bytes.value, place.digest, place.expected);
+  if (good && picture) good = (found.picture = card_art_cache::decode_for_cards(bytes.value)).has_value();
+  if (good && Files::rename_over(part, place.current).empty()) {
+    found.here = true;
+    return found;
+  }
+  Files::remove(part);
+  // A picture that verified but could not be kept on disk still shows for this run.
+  found.here = found.picture.has_value();
+  return found;
+}
+
+// The pool's tasks, made outside the coroutines that await them.
+Task<card_art_cache::Found> look_on(vaq::engine::WorkPool& pool, Place place, bool picture) {
+  return pool.run<card_art_cache::Found>([place = std::move(place), picture] { return find_locally(place, picture); });
+}
+
+Task<card_art_cache::Found> keep_on(vaq::engine::WorkPool& pool, std::string part, Place place, bool picture) {
+  return pool.run<card_art_cache::Found>(
+      [part = std::move(part), place = std::move(place), picture] { return keep_download(part, place, picture); });
+}
+
+}  // namespace
+
+// --- Looking locally ---
+
+Task<void> card_art_cache::look_locally(std::string url, std::vector<std::string> packaged) {
+  const std::string digest = content_hash(url);
+  Place place = place_of(std::move(packaged), disk_path(digest), disk_path(vaq::engine::Crypto::sha256_hex(url)),
+                         digest, expected_size(url));
+  for (;;) {
+    const bool picture = wanted_.contains(url);
+    Task<Found> look = look_on(pool_, place, picture);
+    Found found = co_await std::move(look);
+    // A card asked for the picture while only the file was looked for: look again, decoding.
+    if (found.here && !picture && wanted_.contains(url)) continue;
+    if (found.here) {
+      Task<void> settling = settle(url, std::move(found.picture));
+      co_await std::move(settling);
+    } else {
+      queue.push_back(url);
+      start_downloads();
+    }
+    --looking_;
+    co_return;
+  }
+}
+
+// --- Downloads ---
 
 void card_art_cache::start_downloads() {
   while (running < MAX_RUNNING && !queue.empty()) {
@@ -20,64 +149,115 @@ void card_art_cache::start_downloads() {
   }
 }
 
+// Runs with a download slot taken (start_downloads); download() gives it back as soon as the
+// network is done with, so checking a file never keeps the next download waiting.
 Task<void> card_art_cache::fetch(std::string url) {
-  const std::string digest = content_hash(url);
-  TextureRef picture = from_disk(url, digest);
-  if (!picture) picture = co_await download(url, digest);
-  if (picture) remember(url, std::move(picture));
-  else failures.insert(url);
-  pending.erase(url);
-  --running;
-  start_downloads();
+  ++looking_;
+  Task<Found> downloading = download(url);
+  Found found = co_await std::move(downloading);
+  if (found.here) {
+    Task<void> settling = settle(url, std::move(found.picture));
+    co_await std::move(settling);
+  } else {
+    failures.insert(url);
+    pending.erase(url);
+    wanted_.erase(url);
+  }
+  --looking_;
   progress_changed.emit();
 }
 
-TextureRef card_art_cache::from_disk(const std::string& url, const std::string& digest) {
-  const std::string current = disk_path(digest);
-  const std::string older = disk_path(vaq::engine::Crypto::sha256_hex(url));
-  for (const std::string& path : {current, older}) {
-    if (!Files::exists(path)) continue;
-    auto bytes = Files::read(path, MAX_BYTES);
-    if (!bytes.ok() || !verified(url, bytes.value, expected_size(url))) {
-      // A damaged or foreign file is dropped so the download below replaces it.
-      Files::remove(path);
-      continue;
-    }
-    TextureRef picture = decode(bytes.value);
-    if (!picture) continue;
-    if (path == older) Files::move_replace(older, current);
-    return picture;
-  }
-  return nullptr;
+Task<void> card_art_cache::download_slot() {
+  co_await vaq::engine::until_woken([this] { return running < MAX_RUNNING; });
+  ++running;
 }
 
-Task<TextureRef> card_art_cache::download(const std::string& url, const std::string& digest) {
-  const std::string target = disk_path(digest);
-  const std::string part = target + ".part";
+void card_art_cache::release_download_slot() {
+  --running;
+  start_downloads();
+}
+
+Task<card_art_cache::Found> card_art_cache::download(std::string url) {
+  const std::string digest = content_hash(url);
+  Place place = place_of({}, disk_path(digest), {}, digest, expected_size(url));
+  const std::string part = place.current + ".part";
   const double pauses[] = {0.0, timings.second_try_after, timings.third_try_after};
   for (double pause : pauses) {
-    if (pause > 0) co_await vaq::engine::seconds(pause);
+    if (pause > 0) {
+      co_await vaq::engine::seconds(pause);
+      Task<void> slot = download_slot();
+      co_await std::move(slot);
+    }
     Files::make_dirs(art_dir());
     vaq::engine::HttpRequest request;
     request.url = url;
     request.timeout_seconds = timings.attempt_seconds;
     request.max_body_bytes = MAX_BYTES;
     request.body_file = part;
+    request.sync_body_file = false;
+    request.digest_body = true;
     request.allow_plain_http = is_loopback_project(project_url());
     ++downloads_started;
     auto exchange = http_.start(std::move(request));
-    const auto reply = co_await http_.wait(exchange, static_cast<double>(timings.attempt_wait_ms) / 1000.0);
+    Task<vaq::engine::HttpResponse> waiting =
+        http_.wait(exchange, static_cast<double>(timings.attempt_wait_ms) / 1000.0);
+    const auto reply = co_await std::move(waiting);
     exchange.cancel();
+    release_download_slot();
     if (!reply.ok() || reply.status != 200) continue;
-    auto bytes = Files::read(part, MAX_BYTES);
-    TextureRef picture;
-    if (bytes.ok() && verified(url, bytes.value, expected_size(url))) picture = decode(bytes.value);
-    if (picture && Files::move_replace(part, target).empty()) co_return picture;
-    Files::remove(part);
-    // A picture that verified but could not be kept on disk still shows for this run.
-    if (picture) co_return picture;
+    const bool picture = wanted_.contains(url);
+    Found found;
+    if (!picture) {
+      // Only the file is wanted: the digest taken as it arrived settles it, without reading it back.
+      const bool whole_file = reply.body_sha256 == digest && reply.body_bytes > 0 &&
+                              (place.expected <= 0 || reply.body_bytes == place.expected);
+      found.here = whole_file && Files::rename_over(part, place.current).empty();
+      if (!found.here) Files::remove(part);
+    } else {
+      Task<Found> keep = keep_on(pool_, part, place, picture);
+      found = co_await std::move(keep);
+    }
+    // Asked for while it was being checked: decoded from the cache file it now is.
+    if (found.here && !found.picture && wanted_.contains(url)) {
+      Task<Found> look = look_on(pool_, place, true);
+      found = co_await std::move(look);
+    }
+    if (found.here) co_return found;
   }
-  co_return nullptr;
+  co_return Found{};
+}
+
+// --- Handing out ---
+
+// A file that is here ends its request: with a picture it is remembered (and loaded is heard),
+// without one it counts as completed.
+Task<void> card_art_cache::settle(std::string url, std::optional<RgbaPixels> picture) {
+  if (picture) {
+    Task<void> turn = picture_turn();
+    co_await std::move(turn);
+    remember(url, vaq::engine::Texture::from_pixels(std::move(*picture)));
+  } else {
+    completed.insert(url);
+    failures.erase(url);
+  }
+  pending.erase(url);
+  wanted_.erase(url);
+  progress_changed.emit();
+}
+
+// At most PICTURES_PER_FRAME pictures per frame, so a page of new cards spreads their uploads.
+Task<void> card_art_cache::picture_turn() {
+  const vaq::engine::TaskScheduler* scheduler = vaq::engine::detail::current_scheduler();
+  if (!scheduler) co_return;
+  co_await vaq::engine::until_woken([this, scheduler] {
+    if (scheduler->frame() != picture_frame_) {
+      picture_frame_ = scheduler->frame();
+      pictures_this_frame_ = 0;
+    }
+    if (pictures_this_frame_ >= PICTURES_PER_FRAME) return false;
+    ++pictures_this_frame_;
+    return true;
+  });
 }
 
 }  // namespace vaq::services

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/core/task_scheduler.h"
+#include "engine/core/work_pool.h"
 #include "engine/io/encrypted_file.h"
 #include "engine/io/files.h"
 #include "engine/io/paths.h"
@@ -84,7 +85,8 @@ std::string data_folder(const content_host& host) {
 
 Task<bool> art_finished(card_art_cache& art, const vaq::engine::Clock& clock) {
   const std::int64_t deadline = clock.monotonic_ms() + content_bootstrap::ART_WAIT_MS;
-  co_await vaq::engine::until([&] { return !art.busy() || clock.monotonic_ms() >= deadline; });
+  // The cache's work ends in frames of its own (a reply, a checked file), so nothing need poll.
+  co_await vaq::engine::until_woken([&] { return !art.busy() || clock.monotonic_ms() >= deadline; }, deadline);
   for (const auto& [url, size] : art.batch)
     if (!art.completed.contains(url) || art.failures.contains(url)) co_return false;
   co_return true;
@@ -97,10 +99,17 @@ Json local_copy_of(const Json& reply) {
               {"station_config", reply["station_config"]}};
 }
 
-std::string save_copy(const content_host& host, const Json& reply) {
-  if (!host.store) return content_bootstrap::write_local_copy(data_folder(host), reply);
-  if (host.store->save_config(reply)) return {};
-  return host.store->last_error.empty() ? "无法保存卡牌数据，请检查设备存储空间。" : host.store->last_error;
+std::string save_copy(content_store* store, const std::string& data_dir, const Json& reply) {
+  if (!store) return content_bootstrap::write_local_copy(data_dir, reply);
+  if (store->save_config(reply)) return {};
+  return store->last_error.empty() ? "无法保存卡牌数据，请检查设备存储空间。" : store->last_error;
+}
+
+// Writing (and waiting for the disk) happens on a worker, never in a frame; the reply is copied
+// for it, so a step dropped meanwhile leaves the worker nothing dangling.
+Task<std::string> save_off_the_frame(vaq::engine::WorkPool& pool, const content_host& host, const Json& reply) {
+  return pool.run<std::string>(
+      [store = host.store, dir = data_folder(host), copy = reply] { return save_copy(store, dir, copy); });
 }
 
 void install(vaq::model::game_state& from, vaq::model::game_state& into) {
@@ -195,7 +204,9 @@ Task<bool> content_bootstrap::run(content_host host, client_updates& updates) {
     co_return fail(updates, "部分卡牌数据未能下载完成，请重新检查。");
 
   if (host.on_step) host.on_step("正在保存卡牌数据…");
-  if (auto error = save_copy(host, *reply); !error.empty()) co_return fail(updates, error);
+  vaq::engine::WorkPool writer(1);
+  Task<std::string> saving = save_off_the_frame(writer, host, *reply);
+  if (auto error = co_await std::move(saving); !error.empty()) co_return fail(updates, error);
   if (vaq::model::game_state* game = host.current_model ? host.current_model() : nullptr)
     install(*scratch.model, *game);
 

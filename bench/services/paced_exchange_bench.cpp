@@ -84,6 +84,22 @@ void BM_PlainCurl(benchmark::State& state) {
 enum class Through { engine_client, request_pipeline };
 enum class Tree { busy, idle };
 
+Task<void> exchanges(Through through, vaq::engine::HttpClient& http, services::supabase_client& cloud,
+                     const vaq::engine::HttpRequest& request, bool& failed, bool& finished) {
+  for (int i = 0; i < kExchanges; ++i) {
+    if (through == Through::engine_client) {
+      Task<vaq::engine::HttpResponse> fetch = http.fetch(request);
+      const auto reply = co_await std::move(fetch);
+      failed = failed || !reply.ok() || reply.status != 200;
+    } else {
+      Task<services::request_result> call = cloud._request(PATH, "POST", body(), false);
+      const auto result = co_await std::move(call);
+      failed = failed || !result.ok();
+    }
+  }
+  finished = true;
+}
+
 // kExchanges one after another from one task, the tree's frames paced by the engine.
 void BM_Paced(benchmark::State& state, Through through, Tree kind) {
   vaq::engine::SystemClock clock;
@@ -107,18 +123,7 @@ void BM_Paced(benchmark::State& state, Through through, Tree kind) {
     bool failed = false;
     const auto t0 = std::chrono::steady_clock::now();
     const std::uint64_t first_frame = tree.frame_count();
-    tree.tasks().spawn([&]() -> Task<void> {
-      for (int i = 0; i < kExchanges; ++i) {
-        if (through == Through::engine_client) {
-          const auto reply = co_await http.fetch(request);
-          failed = failed || !reply.ok() || reply.status != 200;
-        } else {
-          const auto result = co_await cloud._request(PATH, "POST", body(), false);
-          failed = failed || !result.ok();
-        }
-      }
-      finished = true;
-    }());
+    tree.tasks().spawn(exchanges(through, http, cloud, request, failed, finished));
     while (!finished) {
       pacer.wait();
       pacer.frame();

@@ -27,33 +27,50 @@ public:
 
     template <typename T>
     Task<T> run(std::function<T()> job) {
-        struct Result {
-            std::mutex mutex;
-            std::optional<T> value;
-        };
-        auto result = std::make_shared<Result>();
+        auto result = std::make_shared<Result<T>>();
         TaskScheduler* scheduler = detail::current_scheduler();
-        WakeSignalRef wake = scheduler ? scheduler->wake_signal() : nullptr;
-        submit([result, wake, job = std::move(job)]() mutable {
-            T value = job();
-            {
-                std::lock_guard lock(result->mutex);
-                result->value.emplace(std::move(value));
-            }
-            if (wake) wake->wake();
-        });
-        co_await until_woken([result] {
-            std::lock_guard lock(result->mutex);
-            return result->value.has_value();
-        });
-        std::lock_guard lock(result->mutex);
-        co_return std::move(*result->value);
+        submit(deliver(result, scheduler ? scheduler->wake_signal() : nullptr, std::move(job)));
+        // Named, not a temporary of the co_await: g++ 12 destroys some of those twice, which
+        // would release the shared result once too often.
+        WaitUntil arrived = arrival(result);
+        co_await arrived;
+        co_return take(*result);
     }
 
     // Jobs queued or running.
     std::size_t pending() const;
 
 private:
+    template <typename T>
+    struct Result {
+        std::mutex mutex;
+        std::optional<T> value;
+    };
+    // The job as a worker runs it: the value is kept, then the frame loop woken.
+    template <typename T>
+    static std::function<void()> deliver(std::shared_ptr<Result<T>> result, WakeSignalRef wake,
+                                         std::function<T()> job) {
+        return [result = std::move(result), wake = std::move(wake), job = std::move(job)] {
+            T value = job();
+            {
+                std::lock_guard lock(result->mutex);
+                result->value.emplace(std::move(value));
+            }
+            if (wake) wake->wake();
+        };
+    }
+    template <typename T>
+    static WaitUntil arrival(std::shared_ptr<Result<T>> result) {
+        return until_woken([result = std::move(result)] {
+            std::lock_guard lock(result->mutex);
+            return result->value.has_value();
+        });
+    }
+    template <typename T>
+    static T take(Result<T>& result) {
+        std::lock_guard lock(result.mutex);
+        return std::move(*result.value);
+    }
     void submit(std::function<void()> job);
     void work();
 

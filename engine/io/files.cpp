@@ -133,8 +133,13 @@ std::string Files::copy(const std::string& from, const std::string& to) {
 }
 
 std::string Files::move_replace(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0) return errno_text("cannot rename to", to);
+  if (auto error = rename_over(from, to); !error.empty()) return error;
   sync_directory_of(to);
+  return {};
+}
+
+std::string Files::rename_over(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) return errno_text("cannot rename to", to);
   return {};
 }
 

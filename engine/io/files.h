@@ -29,6 +29,8 @@ class Files {
   static std::string copy(const std::string& from, const std::string& to);
   // Renames from over to, replacing it; fsyncs the target folder.
   static std::string move_replace(const std::string& from, const std::string& to);
+  // The same without waiting for the disk: for files that are checked whenever they are read.
+  static std::string rename_over(const std::string& from, const std::string& to);
   static bool remove(const std::string& path);
   static bool make_dirs(const std::string& path);
   // Flushes a folder's entries (after a rename into it).

@@ -8,6 +8,7 @@
 #include "engine/net/http_client.h"
 
 #include <curl/curl.h>
+#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,11 +46,13 @@ struct HttpExchange::State {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::int64_t received = 0;
+  EVP_MD_CTX* digest = nullptr;  // when the request wants the body's digest
   bool too_large = false;
   bool write_failed = false;
   char error_text[CURL_ERROR_SIZE] = {};
 
   ~State() {
+    if (digest) EVP_MD_CTX_free(digest);
     if (easy) curl_easy_cleanup(easy);
     curl_slist_free_all(headers);
     if (file) std::fclose(file);
@@ -105,6 +108,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     return 0;  // aborts the transfer
   }
   s.received += static_cast<std::int64_t>(n);
+  if (s.digest) EVP_DigestUpdate(s.digest, data, n);
   if (s.file) {
     if (std::fwrite(data, 1, n, s.file) != n) {
       s.write_failed = true;
@@ -222,6 +226,19 @@ void close_body_file(State& s, bool keep) {
   if (!keep) ::unlink(s.request.body_file.c_str());
 }
 
+std::string hex_digest(EVP_MD_CTX& context) {
+  unsigned char bytes[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(&context, bytes, &length) != 1) return {};
+  static const char* digits = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    hex += digits[bytes[i] >> 4];
+    hex += digits[bytes[i] & 15];
+  }
+  return hex;
+}
+
 // The outcome of an exchange that ended before it reached the network.
 void end_unstarted(State& s, HttpResultCode code, std::string error) {
   close_body_file(s, false);
@@ -306,7 +323,7 @@ void HttpClient::Impl::finish(State& s, CURLcode code) {
         r.error = s.error_text[0] ? s.error_text : curl_easy_strerror(code);
       }
       if (s.file) {
-        const bool flushed = std::fflush(s.file) == 0 && ::fsync(fileno(s.file)) == 0;
+        const bool flushed = std::fflush(s.file) == 0 && (!s.request.sync_body_file || ::fsync(fileno(s.file)) == 0);
         if (r.code == HttpResultCode::ok && !flushed) {
           r.code = HttpResultCode::write_failed;
           r.error = "cannot flush body file";
@@ -314,6 +331,8 @@ void HttpClient::Impl::finish(State& s, CURLcode code) {
         close_body_file(s, r.code == HttpResultCode::ok);
       }
       if (r.code != HttpResultCode::ok && r.code != HttpResultCode::redirect_refused) r.body.clear();
+      r.body_bytes = r.code == HttpResultCode::ok ? s.received : 0;
+      if (s.digest && r.code == HttpResultCode::ok) r.body_sha256 = hex_digest(*s.digest);
       s.finished = true;
       s.finished_stamp = detail::next_stamp();
       wake = s.wake;
@@ -434,6 +453,10 @@ HttpExchange HttpClient::start(HttpRequest request) {
   s->request = std::move(request);
   s->easy = curl_easy_init();
   std::string why = s->easy ? configure(*s) : "cannot create exchange";
+  if (why.empty() && s->request.digest_body) {
+    s->digest = EVP_MD_CTX_new();
+    if (!s->digest || EVP_DigestInit_ex(s->digest, EVP_sha256(), nullptr) != 1) why = "cannot start the body digest";
+  }
   if (why.empty() && !s->request.body_file.empty()) {
     s->file = std::fopen(s->request.body_file.c_str(), "wb");
     if (!s->file) why = "cannot open body file";

@@ -15,6 +15,11 @@ struct HttpRequest {
   double timeout_seconds = 15.0;     // the exchange's own time-out, connection included
   std::int64_t max_body_bytes = 2 * 1024 * 1024;  // a longer reply fails while it arrives
   std::string body_file;  // when set, the reply body goes to this file instead of memory
+  // The body file is flushed to the disk before the exchange ends. A caller that checks every
+  // file it reads back (the card art cache, by digest) can do without the wait.
+  bool sync_body_file = true;
+  // The reply's body_sha256 is the SHA-256 of the body as it arrived (no need to read it again).
+  bool digest_body = false;
   bool allow_plain_http = false;  // http:// is refused unless the caller allows it
   std::string ca_file;  // extra trust root (tests); the system's certificates otherwise
 };
@@ -41,6 +46,8 @@ struct HttpResponse {
   int status = 0;  // 0 when no status line arrived
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;  // empty when streamed into body_file
+  std::string body_sha256;  // lower-case hex, when the request asked for it and it succeeded
+  std::int64_t body_bytes = 0;  // the body's length, also when streamed into body_file
   std::string error;  // detail for logs, never shown to players
 
   bool ok() const { return code == HttpResultCode::ok; }

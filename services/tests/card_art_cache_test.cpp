@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "engine/image/image_codec.h"
 #include "engine/io/crypto.h"
@@ -169,13 +170,15 @@ TEST_F(CardArtCacheTest, ABatchIsDownloadedVerifiedKeptOnDiskAndServedFromDiskNe
   }
   int loaded = 0;
   rig.art->loaded.connect([&](std::string, vaq::engine::TextureRef picture) { loaded += picture ? 1 : 0; });
+  int most_running = 0;
+  rig.art->progress_changed.connect([&] { most_running = std::max(most_running, rig.art->running); });
   ASSERT_TRUE(rig.art->prefetch(list));
-  EXPECT_LE(rig.art->running, card_art_cache::MAX_RUNNING);
-  // Four start at once, the rest wait their turn (one may already have ended on a busy machine).
-  const std::size_t started = static_cast<std::size_t>(card_art_cache::MAX_RUNNING);
-  EXPECT_GE(rig.art->queue.size(), list.size() - started - rig.art->completed.size());
+  EXPECT_EQ(rig.art->pending.size(), 9u);
   ASSERT_TRUE(wait_idle());
-  EXPECT_EQ(loaded, 9);
+  EXPECT_LE(most_running, card_art_cache::MAX_RUNNING);
+  // A list only brings the files: nothing is decoded until a card asks.
+  EXPECT_EQ(loaded, 0);
+  EXPECT_TRUE(rig.art->textures.empty());
   EXPECT_EQ(rig.art->progress_text().substr(0, std::string("卡牌数据 9 / 9").size()), "卡牌数据 9 / 9");
   for (const auto& url : urls) {
     EXPECT_TRUE(rig.art->completed.contains(url));
@@ -194,6 +197,14 @@ TEST_F(CardArtCacheTest, ABatchIsDownloadedVerifiedKeptOnDiskAndServedFromDiskNe
   ASSERT_TRUE(rig.step_until([&] { return !second.busy(); }));
   EXPECT_EQ(second.completed.size(), 9u);
   EXPECT_EQ(second.downloads_started, 0);
+  EXPECT_EQ(site.server.requests().size(), requests_before);
+
+  // A card that asks now gets its picture from the disk cache.
+  second.loaded.connect([&](std::string, vaq::engine::TextureRef picture) { loaded += picture ? 1 : 0; });
+  second.request_art(urls[3]);
+  ASSERT_TRUE(rig.step_until([&] { return !second.busy(); }));
+  EXPECT_EQ(loaded, 1);
+  EXPECT_NE(second.texture(urls[3]), nullptr);
   EXPECT_EQ(site.server.requests().size(), requests_before);
 }
 
@@ -307,12 +318,16 @@ TEST_F(CardArtCacheTest, TheHundredTwentyNinthPictureEvictsTheFirstStored) {
   }
   for (int i = 0; i < 128; ++i) rig.art->request_art(urls[static_cast<std::size_t>(i)]);
   ASSERT_TRUE(wait_idle());
-  rig.art->request_art(urls[0]);  // shown again a moment ago: does not keep it longer
+  ASSERT_EQ(rig.art->textures.size(), 128u);
+  // Stored in the order the pictures were decoded, which the worker pool decides.
+  const std::string first = rig.art->textures[0].first;
+  const std::string second = rig.art->textures[1].first;
+  rig.art->request_art(first);  // shown again a moment ago: does not keep it longer
   rig.art->request_art(urls[128]);
   ASSERT_TRUE(wait_idle());
   EXPECT_EQ(rig.art->textures.size(), 128u);
-  EXPECT_EQ(rig.art->texture(urls[0]), nullptr);
-  EXPECT_NE(rig.art->texture(urls[1]), nullptr);
+  EXPECT_EQ(rig.art->texture(first), nullptr);
+  EXPECT_NE(rig.art->texture(second), nullptr);
   EXPECT_NE(rig.art->texture(urls[128]), nullptr);
   EXPECT_EQ(site.server.requests().size(), 0u);
 }
@@ -330,8 +345,9 @@ TEST_F(CardArtCacheTest, APackagedCopyIsPreferredToDiskAndNetwork) {
   rig.art->request_art(url);
   if (saved.empty()) ::unsetenv("VAQ_RESOURCE_DIR");
   else ::setenv("VAQ_RESOURCE_DIR", saved.c_str(), 1);
-  EXPECT_NE(rig.art->texture(url), nullptr);  // at once, without a fetch
-  EXPECT_FALSE(rig.art->busy());
+  ASSERT_TRUE(wait_idle());
+  EXPECT_NE(rig.art->texture(url), nullptr);
+  EXPECT_EQ(rig.art->downloads_started, 0);
   EXPECT_EQ(site.hits(url), 0u);
 }
 
@@ -350,6 +366,75 @@ TEST_F(CardArtCacheTest, TheProgressLineCountsTheBatchInMegabytes) {
   ASSERT_TRUE(wait_idle());
   EXPECT_EQ(rig.art->progress_text(), "卡牌数据 0 / 40 · 0.0 / 10.0 MB · 40 张待重试");
   EXPECT_EQ(card_art_cache::service(rig.tree), rig.art);
+}
+
+}  // namespace
+}  // namespace vaq::services
+
+namespace vaq::services {
+namespace {
+
+TEST(CardArtDecode, PicturesAreKeptAtTheLargestSizeACardDrawsThem) {
+  struct Row {
+    int width, height, kept_width, kept_height;
+  } rows[] = {
+      {720, 1280, 310, 552},   // the packaged portrait pictures: as wide as the frame
+      {1280, 720, 740, 416},   // a landscape one: as high as the frame
+      {310, 416, 310, 416},    // exactly the frame
+      {200, 100, 200, 100},    // smaller pictures are never enlarged
+  };
+  for (const Row& r : rows) {
+    const auto png = vaq::engine::ImageCodec::encode_png(vaq::engine::Image(r.width, r.height, {10, 20, 30, 255}));
+    ASSERT_TRUE(png.ok());
+    const auto kept = card_art_cache::decode_for_cards(png.value);
+    ASSERT_TRUE(kept) << r.width << "×" << r.height;
+    EXPECT_EQ(kept->width, r.kept_width) << r.width << "×" << r.height;
+    EXPECT_EQ(kept->height, r.kept_height) << r.width << "×" << r.height;
+    EXPECT_EQ(kept->pixel(kept->width / 2, kept->height / 2), vaq::engine::Color::rgba8(10, 20, 30, 255));
+  }
+  EXPECT_FALSE(card_art_cache::decode_for_cards("not a picture"));
+}
+
+TEST_F(CardArtCacheTest, ACardAskingWhileTheListIsCheckedGetsThePicture) {
+  Json list = Json::array();
+  std::vector<std::string> urls;
+  for (int i = 0; i < 6; ++i) {
+    const std::string bytes = tiny_png("asked" + std::to_string(i));
+    urls.push_back(site.add(bytes));
+    list.push_back(entry(urls.back(), bytes));
+  }
+  std::set<std::string> heard;
+  rig.art->loaded.connect([&](std::string url, vaq::engine::TextureRef picture) {
+    if (picture) heard.insert(url);
+  });
+  ASSERT_TRUE(rig.art->prefetch(list));
+  rig.art->request_art(urls[0]);  // still being fetched for the list
+  ASSERT_TRUE(wait_idle());
+  EXPECT_EQ(heard, std::set<std::string>{urls[0]});
+  EXPECT_NE(rig.art->texture(urls[0]), nullptr);
+  EXPECT_EQ(rig.art->texture(urls[1]), nullptr);
+  EXPECT_EQ(rig.art->completed.size(), 6u);
+  EXPECT_EQ(site.hits(urls[0]), 1u);
+}
+
+TEST_F(CardArtCacheTest, PicturesAreHandedOutAFewPerFrame) {
+  Files::make_dirs(rig.folder.path() + "/card_art");
+  std::vector<std::string> urls;
+  for (int i = 0; i < 12; ++i) {
+    const std::string bytes = tiny_png("frame" + std::to_string(i));
+    urls.push_back(prefix() + Crypto::sha256_hex(bytes) + ".png");
+    Files::write(rig.art->disk_path(Crypto::sha256_hex(bytes)), bytes);
+  }
+  std::map<std::uint64_t, int> per_frame;
+  rig.art->loaded.connect([&](std::string, vaq::engine::TextureRef) { ++per_frame[rig.tree.frame_count()]; });
+  for (const auto& url : urls) rig.art->request_art(url);
+  ASSERT_TRUE(wait_idle());
+  int total = 0;
+  for (const auto& [frame, count] : per_frame) {
+    EXPECT_LE(count, card_art_cache::PICTURES_PER_FRAME) << "frame " << frame;
+    total += count;
+  }
+  EXPECT_EQ(total, 12);
 }
 
 }  // namespace

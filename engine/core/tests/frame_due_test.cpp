@@ -53,15 +53,17 @@ TEST(FrameDue, EachKindOfWaitTellsWhatItNeeds) {
     }
 }
 
+Task<void> resume_when(const bool& ready, bool& resumed) {
+    co_await until_woken([&] { return ready; });
+    resumed = true;
+}
+
 TEST(FrameDue, AFrameInWhichSomethingHappenedIsFollowedByAnother) {
     FakeClock clock;
     SceneTree tree(clock);
     bool ready = false;
     bool resumed = false;
-    tree.tasks().spawn([&]() -> Task<void> {
-        co_await until_woken([&] { return ready; });
-        resumed = true;
-    }());
+    tree.tasks().spawn(resume_when(ready, resumed));
     EXPECT_FALSE(settled(tree).next_frame);
     // Something changes within a frame (here: a deferred call), which the woken wait must see.
     tree.call_deferred([&] { ready = true; });

@@ -7,6 +7,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/task_scheduler.h"
+#include "engine/io/crypto.h"
 #include "engine/io/files.h"
 #include "engine/io/json.h"
 #include "engine/io/tests/temp_dir.h"
@@ -151,10 +152,19 @@ TEST_F(HttpClientTest, BodiesStreamIntoAFileThatFailuresRemove) {
   HttpRequest r = get("/bytes?n=300000");
   r.body_file = dir.file("art.bin.part");
   r.max_body_bytes = 8388608;
+  r.digest_body = true;
   auto res = run(r);
   ASSERT_TRUE(res.ok()) << res.error;
   EXPECT_TRUE(res.body.empty());
   EXPECT_EQ(Files::length(r.body_file), 300000);
+  EXPECT_EQ(res.body_bytes, 300000);
+  EXPECT_EQ(res.body_sha256, Crypto::sha256_hex(Files::read(r.body_file).value)) << "the digest of what arrived";
+
+  HttpRequest unsynced = get("/bytes?n=1000");
+  unsynced.body_file = dir.file("unsynced.part");
+  unsynced.sync_body_file = false;
+  EXPECT_TRUE(run(unsynced).ok());
+  EXPECT_EQ(Files::length(unsynced.body_file), 1000);
 
   HttpRequest big = get("/chunked?n=500000");
   big.body_file = dir.file("big.part");
