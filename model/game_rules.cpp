@@ -1,6 +1,7 @@
 #include "model/game_rules.h"
 
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "model/collection_rules.h"
@@ -45,9 +46,19 @@ std::int64_t expected_price(const Json& args) {
 }
 
 RuleResult refresh(const Json& state, std::int64_t now) {
+  // Only the station and the workshop move with the clock: the rest is copied only for a change.
+  Json station = station_rules::day_reset(state, daily_clock::day(now));
+  const Json* old_station = find(state, "station");
+  const Json* old_workshop = find(state, "workshop");
+  std::optional<Json> settled;
+  if (old_workshop && old_workshop->is_object()) {
+    settled = deep_copy(*old_workshop);
+    workshop::settle(*settled, static_cast<double>(now));
+  }
+  if (old_station && *old_station == station && (!settled || *settled == *old_workshop)) return RuleResult::unchanged();
   Json next = deep_copy(state);
-  next["station"] = station_rules::day_reset(state, daily_clock::day(now));
-  if (Json* w = find(next, "workshop"); w && w->is_object()) workshop::settle(*w, static_cast<double>(now));
+  next["station"] = std::move(station);
+  if (settled) next["workshop"] = std::move(*settled);
   if (next == state) return RuleResult::unchanged();
   return RuleResult::next(std::move(next));
 }

@@ -1,6 +1,7 @@
 #include "model/json.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -11,15 +12,35 @@ namespace {
 // 2^63 as a double: the first value that no longer fits in int64.
 constexpr double INT64_LIMIT = 9223372036854775808.0;
 
+template <typename Number>
+void append_whole(Number n, std::string& out) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
+
 void dump_number(const Json& value, std::string& out) {
-  if (value.is_number_float()) {
-    double d = value.get<double>();
-    if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < INT64_LIMIT) {
-      out += std::to_string(static_cast<std::int64_t>(d));
-      return;
-    }
-  }
+  if (value.is_number_unsigned()) return append_whole(value.get<std::uint64_t>(), out);
+  if (value.is_number_integer()) return append_whole(value.get<std::int64_t>(), out);
+  double d = value.get<double>();
+  if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < INT64_LIMIT) return append_whole(static_cast<std::int64_t>(d), out);
   out += value.dump();
+}
+
+// Text as the library prints it: printable ASCII without quotes or backslashes goes as it
+// stands; anything else (escapes, UTF-8, which the library checks) through the library.
+void dump_text(const std::string& text, std::string& out) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+  });
+  if (!plain) {
+    out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
 }
 
 void dump_value(const Json& value, const DumpStyle& style, int level, std::string& out);
@@ -48,7 +69,7 @@ void dump_object(const Json& value, const DumpStyle& style, int level, std::stri
     if (!first) out += ',';
     first = false;
     newline(style, level + 1, out);
-    out += Json(item->first).dump(-1, ' ', false, Json::error_handler_t::replace);
+    dump_text(item->first, out);
     out += style.indent.empty() ? ":" : ": ";
     dump_value(item->second, style, level + 1, out);
   }
@@ -77,6 +98,7 @@ void dump_value(const Json& value, const DumpStyle& style, int level, std::strin
   if (value.is_object()) dump_object(value, style, level, out);
   else if (value.is_array()) dump_array(value, style, level, out);
   else if (value.is_number()) dump_number(value, out);
+  else if (value.is_string()) dump_text(value.get_ref<const std::string&>(), out);
   else out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -167,12 +167,17 @@ Json make_fresh_state(const CardIndex& cards, const Json& economy, std::int64_t 
 std::optional<Json> read_player_state(const Json& value, const CardIndex& cards,
                                       std::int64_t today) {
   if (!value.is_object()) return std::nullopt;
+  return read_player_state(deep_copy(value), cards, today);
+}
+
+std::optional<Json> read_player_state(Json&& value, const CardIndex& cards, std::int64_t today) {
+  if (!value.is_object()) return std::nullopt;
   const Json* version_value = find(value, "version");
   if (!version_value || !is_natural(*version_value)) return std::nullopt;
   std::int64_t version = *whole_of(*version_value);
   if (version < 1 || version > PLAYER_STATE_VERSION) return std::nullopt;
 
-  Json s = deep_copy(value);
+  Json s = std::move(value);
   if (!natural_member(s, "coins") || !natural_member(s, "collections")) return std::nullopt;
   if (!read_collections(s, version)) return std::nullopt;
   if (!read_history(s)) return std::nullopt;

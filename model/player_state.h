@@ -28,6 +28,8 @@ Json make_fresh_state(const CardIndex& cards, const Json& economy, std::int64_t 
 // `cards` are the ids added to the inventory; `today` dates a station rebuilt by migration.
 std::optional<Json> read_player_state(const Json& value, const CardIndex& cards,
                                       std::int64_t today);
+// The same on a value the caller gives up (a record just parsed): read in place, not copied.
+std::optional<Json> read_player_state(Json&& value, const CardIndex& cards, std::int64_t today);
 
 // Step 3 of a write: every card whose count rose gets a new, shared acquisition serial.
 void record_acquisitions(const Json& current, Json& next);

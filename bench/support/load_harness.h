@@ -192,12 +192,23 @@ inline Cluster& cluster()
     return c;
 }
 
+// Server threads per process: VAQ_BENCH_THREADS, else half the cores.
+inline int default_threads()
+{
+    return env_int("VAQ_BENCH_THREADS", static_cast<int>(std::max(2u, std::thread::hardware_concurrency() / 2)));
+}
+
+struct SetupOptions {
+    int threads = 0;      // per process; 0: default_threads()
+    std::string release;  // a release folder published instead of the fixture release
+};
+
 // The servers of one setup, their data folders and (two processes) the balancer before them.
 class Setup {
 public:
     // `tweak` changes the fixture release before it is published.
     Setup(const std::string& engine, int processes, const std::string& binary,
-          const std::function<void(Json&)>& tweak)
+          const std::function<void(Json&)>& tweak, const SetupOptions& options = {})
     {
         root_ = (fs::temp_directory_path() / ("vaq-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++count_)))
                     .string();
@@ -209,7 +220,9 @@ public:
                 return;
             }
         }
-        std::string release = vaq::server::testing::write_fixture_release(root_ + "/release", "bench", tweak);
+        std::string release = options.release.empty()
+                                  ? vaq::server::testing::write_fixture_release(root_ + "/release", "bench", tweak)
+                                  : options.release;
         std::vector<unsigned short> ports;
         this->store = store;
         data_dir = root_ + "/data0";
@@ -217,7 +230,7 @@ public:
             std::string data = root_ + "/data" + std::to_string(i);
             fs::create_directories(data);
             Json s = Settings{}.to_json();
-            s["threads"] = env_int("VAQ_BENCH_THREADS", static_cast<int>(std::max(2u, std::thread::hardware_concurrency() / 2)));
+            s["threads"] = options.threads > 0 ? options.threads : default_threads();
             s["argon2_opslimit"] = 1;
             s["argon2_memlimit"] = 8192;
             s["auth_rate_limit"] = 1000000;

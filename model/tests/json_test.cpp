@@ -168,6 +168,20 @@ TEST(Json, WholeNumbersPrintWithoutFraction) {
   EXPECT_EQ(dump_json(Json(1e300)), Json(1e300).dump());
 }
 
+// The printer's own paths for numbers and plain text print what the library prints.
+TEST(Json, TextAndNumbersPrintAsTheLibraryPrintsThem) {
+  const std::string texts[] = {"", "plain id_07", "引号\"与\\反斜杠", std::string("nul\0inside", 11), "tab\tline\n",
+                               "\x1f\x7f", "del \x7f", "字", "bad \xff\xfe utf-8", "cut \xe5\xad"};
+  for (const std::string& text : texts) {
+    const std::string expected = Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+    EXPECT_EQ(dump_json(Json(text)), expected) << text;
+    EXPECT_EQ(dump_json(Json{{text, 1}}), "{" + expected + ":1}") << text;
+  }
+  for (const Json& number : {Json(0), Json(-7), Json(std::numeric_limits<std::int64_t>::min()),
+                             Json(std::numeric_limits<std::uint64_t>::max()), Json(-0.5), Json(1e-7)})
+    EXPECT_EQ(dump_json(number), number.dump()) << number.dump();
+}
+
 TEST(Json, PrintedTextParsesBackToTheSameValue) {
   Json record = {{"name", "引号\"与\\反斜杠\n"}, {"n", 3.25}, {"big", 1798718400.0}};
   auto back = parse_json(dump_save_text(record));

@@ -1,6 +1,7 @@
 #include "server/game/change_pipeline.h"
 
 #include "model/daily_clock.h"
+#include "model/game_rules.h"
 #include "model/player_state.h"
 #include "server/core/crypto.h"
 #include "server/game/game_actions.h"
@@ -35,13 +36,14 @@ namespace {
 // The trial's own text for a result its reading rules refuse (a count past its cap, …).
 const char* kResultRefused = "存档校验失败，资源未改变。";
 
-// `stored` brought up to the clock, or `stored` itself when that result fails the reading rules:
-// a settled record the client would refuse is never shown nor stored.
-Json settled(const Json& stored, const GameContent& content, std::int64_t now)
+// `stored` brought up to the clock; nothing when the clock changes nothing, or when that result
+// fails the reading rules: a settled record the client would refuse is never shown nor stored.
+std::optional<Json> settled(const Json& stored, const GameContent& content, std::int64_t now)
 {
-    Json shown = brought_up_to_date(stored, now);
-    if (!model::read_player_state(shown, content.cards, model::daily_clock::day(now))) return stored;
-    return shown;
+    model::RuleResult r = model::game_rules::refresh(stored, now);
+    if (!r.write || !model::read_player_state(r.state, content.cards, model::daily_clock::day(now)))
+        return std::nullopt;
+    return std::move(r.state);
 }
 
 // {…reply, "game": record}, the record spliced in as printed.
@@ -83,7 +85,9 @@ std::optional<RoutineReply> ChangePipeline::decide(Connection& c, const std::str
     }
 
     auto rules = content.rules();
-    Json before = settled(a.stored.state, content, a.now);
+    // Most reads find nothing the clock changed: then the stored state is the one shown, uncopied.
+    std::optional<Json> moved = settled(a.stored.state, content, a.now);
+    const Json& before = moved ? *moved : a.stored.state;
     bool changed = false, rule_changed = false;
     if (rule) {
         model::Rng rng = fresh_rng();
@@ -95,24 +99,26 @@ std::optional<RoutineReply> ChangePipeline::decide(Connection& c, const std::str
         a.state = std::move(ch.state);
         a.reply = std::move(ch.reply);
         a.rows = std::move(ch.rows);
-    } else if (has_new_discovery(a.stored.state, before)) {
-        a.state = before;
+    } else if (moved && has_new_discovery(a.stored.state, *moved)) {
+        a.state = *moved;
         model::Rng rng = fresh_rng();
         changed = grant_first_craft_bonus(rules, a.stored.state, a.state, rng) > 0;
     } else {
-        a.state = std::move(before);
+        // Nothing below reads the stored state on this path but its revision.
+        a.state = moved ? std::move(*moved) : std::move(a.stored.state);
     }
     if (changed) {
         model::record_acquisitions(a.stored.state, a.state);
         // The client refuses a record its reading rules reject, which would lock the player out.
-        auto checked = model::read_player_state(a.state, content.cards, model::daily_clock::day(a.now));
+        // Read in place: on a refusal the state is replaced below or never used.
+        auto checked = model::read_player_state(std::move(a.state), content.cards, model::daily_clock::day(a.now));
         if (checked) {
             a.state = std::move(*checked);
         } else if (rule_changed) {
             return RoutineReply::refuse(Refusal::rule(kResultRefused));  // nothing changes
         } else {
             // A read never refuses (a refused sync would lock the player out): the bonus waits.
-            a.state = std::move(before);
+            a.state = before;
             changed = false;
         }
     }
@@ -205,7 +211,8 @@ RoutineReply ChangePipeline::replay(const std::string& user_id, const ChangeSpec
     GameService::Stored s = game_.load(*lease, user_id, content, now);
     Json reply = stored_reply.empty() ? Json::object() : Json::parse(stored_reply, nullptr, false);
     if (!reply.is_object()) reply = Json::object();
-    std::string record = game_.record_text(content, settled(s.state, content, now), s.revision, user_id, &*lease);
+    std::optional<Json> moved = settled(s.state, content, now);
+    std::string record = game_.record_text(content, moved ? *moved : s.state, s.revision, user_id, &*lease);
     if (spec.reply == ReplyForm::record) return {std::nullopt, std::move(record)};
     return {std::nullopt, with_game(reply, record)};
 }

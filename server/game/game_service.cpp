@@ -59,7 +59,7 @@ GameService::Stored GameService::load(Connection& c, const std::string& user_id,
         s.exists = true;
         s.revision = row->revision;
         if (auto parsed = model::parse_json(row->state))
-            if (auto read = model::read_player_state(*parsed, content.cards, today)) {
+            if (auto read = model::read_player_state(std::move(*parsed), content.cards, today)) {
                 s.state = std::move(*read);
                 return s;
             }
