@@ -10,9 +10,11 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/http/connection_registry.h"
 #include "server/http/http_server.h"
@@ -28,14 +30,26 @@ using tcp = asio::ip::tcp;
 // What the listener and every session of one server share.
 struct Shared {
     Shared(HttpServerOptions o, const Router& r, WsEndpoint* w, ConnectionCaps caps)
-        : options(std::move(o)), router(r), ws_endpoint(w), ioc(options.threads), connections(std::move(caps))
+        : options(std::move(o)), router(r), ws_endpoint(w), connections(std::move(caps))
     {
+        for (int i = 0; i < std::max(1, options.threads); ++i) contexts.push_back(std::make_unique<asio::io_context>(1));
+    }
+
+    // The context of the next connection, in turn. A connection stays on its context's thread:
+    // handing each of its steps to whichever thread of one shared context was free cost a
+    // wake-up of another thread per step, which made one client slower on seven threads than
+    // on one.
+    asio::io_context& next_context()
+    {
+        return *contexts[next.fetch_add(1, std::memory_order_relaxed) % contexts.size()];
     }
 
     HttpServerOptions options;
     const Router& router;
     WsEndpoint* ws_endpoint;
-    asio::io_context ioc;
+    // One per thread; the listener runs on the first.
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::atomic<std::size_t> next{0};
     ConnectionRegistry connections;
     std::atomic<bool> stopping{false};
     std::atomic<int> refusals_in_flight{0};

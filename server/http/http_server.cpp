@@ -1,8 +1,8 @@
 #include "server/http/http_server.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -15,7 +15,7 @@ using namespace transport;
 struct HttpServer::Impl {
     std::shared_ptr<Shared> shared;
     std::shared_ptr<Listener> listener;
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
     std::vector<std::thread> threads;
     bool stopped = false;
 };
@@ -50,9 +50,10 @@ std::string HttpServer::start()
     if (ec) return "invalid listen address " + o.address;
     if (auto e = impl_->listener->open(tcp::endpoint(address, o.port)); !e.empty())
         return "cannot listen on " + o.address + ":" + std::to_string(o.port) + ": " + e;
-    impl_->work.emplace(impl_->shared->ioc.get_executor());
+    for (auto& context : impl_->shared->contexts) impl_->work.push_back(asio::make_work_guard(*context));
     impl_->listener->run();
-    for (int i = 0; i < o.threads; ++i) impl_->threads.emplace_back([shared = impl_->shared] { shared->ioc.run(); });
+    for (auto& context : impl_->shared->contexts)
+        impl_->threads.emplace_back([shared = impl_->shared, ioc = context.get()] { ioc->run(); });
     return {};
 }
 
@@ -69,12 +70,15 @@ void HttpServer::stop()
     if (impl_->threads.empty()) return;  // never started: nothing runs, nothing to wait for
     impl_->listener->close();
     for (auto& session : shared.connections.sessions()) session->stop_gracefully();
-    impl_->work.reset();
+    impl_->work.clear();
     // Running requests finish; anything still open after the grace period is dropped.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!shared.ioc.stopped() && std::chrono::steady_clock::now() < deadline)
+    auto all_stopped = [&] {
+        return std::all_of(shared.contexts.begin(), shared.contexts.end(), [](const auto& c) { return c->stopped(); });
+    };
+    while (!all_stopped() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    shared.ioc.stop();
+    for (auto& context : shared.contexts) context->stop();
     for (auto& t : impl_->threads)
         if (t.joinable()) t.join();
     impl_->threads.clear();

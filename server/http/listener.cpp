@@ -75,7 +75,7 @@ void refuse_connection(const std::shared_ptr<Shared>& shared, tcp::socket socket
 }
 
 Listener::Listener(std::shared_ptr<Shared> shared)
-    : shared_(std::move(shared)), acceptor_(asio::make_strand(shared_->ioc)), retry_(acceptor_.get_executor())
+    : shared_(std::move(shared)), acceptor_(asio::make_strand(*shared_->contexts.front())), retry_(acceptor_.get_executor())
 {
 }
 
@@ -107,7 +107,7 @@ void Listener::close()
 
 void Listener::accept()
 {
-    acceptor_.async_accept(asio::make_strand(shared_->ioc),
+    acceptor_.async_accept(asio::make_strand(shared_->next_context()),
                            [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
                                self->on_accept(ec, std::move(socket));
                            });
