@@ -88,7 +88,8 @@ std::string ConfigFile::parse_lines(std::string_view text) {
     std::string_view line = trim(lines[i]);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
-      if (line.back() != ']' || line.size() < 3) return "bad section header at line " + std::to_string(i + 1);
+      // "[]" is how keys before any header are written back, so it names that section.
+      if (line.back() != ']' || line.size() < 2) return "bad section header at line " + std::to_string(i + 1);
       section = std::string(trim(line.substr(1, line.size() - 2)));
       if (!m_sections.contains(section)) m_sections[section] = Json::object();
       continue;

@@ -50,7 +50,10 @@ void migrate(Database& db, const std::vector<std::string>& components)
             auto& slot = chosen[m.number];
             if (!slot || !m.engine.empty()) slot = &m;
         }
-        for (const auto& [number, m] : chosen) {
+        for (const auto& entry : chosen) {
+            // Named copies: clang before 16 cannot capture structured bindings.
+            const auto number = entry.first;
+            const Migration* m = entry.second;
             run_write(db, [&](WriteTransaction& tx) {
                 prepare_table(tx.conn());
                 if (applied(tx.conn(), component, number)) return;

@@ -45,10 +45,23 @@ TEST(ConfigFileTest, ReadsHandWrittenFormsAndMultiLineMaps) {
   EXPECT_EQ(c.get("device", "absent", 0.5).get<double>(), 0.5);
 }
 
+TEST(ConfigFileTest, KeysBeforeAnyHeaderReadAgainAfterASave) {
+  TempDir dir;
+  ConfigFile first;
+  ASSERT_EQ(first.parse("volume=3\n[device]\nmaster=1\n"), "");
+  ASSERT_EQ(first.save(dir.file("a.cfg")), "");
+  ConfigFile again;
+  ASSERT_EQ(again.load(dir.file("a.cfg")), "");
+  EXPECT_EQ(again.get("", "volume", 0).get<int>(), 3);
+  EXPECT_EQ(again.get("device", "master", 0).get<int>(), 1);
+  EXPECT_EQ(again.to_text(), first.to_text());
+}
+
 TEST(ConfigFileTest, UnreadableFilesAreRefusedWhole) {
   const char* cases[] = {
       "[device]\nmaster=0.8\nthis line has no equals sign\n",
       "[device\nmaster=0.8\n",
+      "[\nmaster=0.8\n",
       "[device]\nemail=unquoted text\n",
       "[device]\nemail=\"bad \xff utf8\"\n",
       "[notices]\nseen={\"never closed\": true\n",

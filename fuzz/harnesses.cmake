@@ -1,0 +1,13 @@
+# Each harness and the libraries it reads through.
+vaq_fuzzer(query vaq_server)
+vaq_fuzzer(http_request vaq_server)
+vaq_fuzzer(token vaq_server)
+vaq_fuzzer(settings vaq_server)
+vaq_fuzzer(server_record vaq_model)
+vaq_fuzzer(config_file vaq_engine_io)
+vaq_fuzzer(image_probe vaq_engine_image)
+vaq_fuzzer(session_reply vaq_services)
+vaq_fuzzer(feature_reply vaq_services)
+vaq_fuzzer(connection_check vaq_services)
+vaq_fuzzer(connection_file vaq_services)
+vaq_fuzzer(phoenix vaq_server)
