@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <iostream>
 
 #include "model/player_state.h"
 #include "model/tests/model_fixture.h"
@@ -211,6 +216,106 @@ TEST_F(SaveFileTest, EachFailingStepLeavesStateAndMainFileUnchanged) {
     EXPECT_EQ(game->state["coins"], 1) << c.label;
     EXPECT_EQ(game->state["acquisition_serial"], 1) << c.label;
   }
+}
+
+// A process that is killed at its n-th change on disk: before the change, or for a write halfway
+// through its bytes.
+class DyingStore final : public FileStore {
+ public:
+  DyingStore(FileStore& inner, int die_at) : m_inner(inner), m_die_at(die_at) {}
+
+  ReadResult read(const std::string& path, std::size_t max_bytes) override { return m_inner.read(path, max_bytes); }
+  bool exists(const std::string& path) override { return m_inner.exists(path); }
+  std::unique_ptr<FileWriter> open_write(const std::string& path) override {
+    step();
+    auto inner = m_inner.open_write(path);
+    if (!inner) return nullptr;
+    return std::make_unique<Writer>(*this, std::move(inner));
+  }
+  bool rename(const std::string& from, const std::string& to) override { return step(), m_inner.rename(from, to); }
+  bool copy(const std::string& from, const std::string& to) override { return step(), m_inner.copy(from, to); }
+  bool remove(const std::string& path) override { return step(), m_inner.remove(path); }
+  bool make_dirs(const std::string& path) override { return step(), m_inner.make_dirs(path); }
+
+ private:
+  struct Writer final : FileWriter {
+    Writer(DyingStore& store, std::unique_ptr<FileWriter> inner) : store(store), inner(std::move(inner)) {}
+    bool write(std::string_view data) override {
+      if (store.m_steps + 1 == store.m_die_at) {
+        inner->write(data.substr(0, data.size() / 2));
+        inner->close();
+      }
+      store.step();
+      return inner->write(data);
+    }
+    bool close() override { return store.step(), inner->close(); }
+    DyingStore& store;
+    std::unique_ptr<FileWriter> inner;
+  };
+
+  void step() {
+    if (++m_steps == m_die_at) ::kill(::getpid(), SIGKILL);
+  }
+
+  FileStore& m_inner;
+  int m_die_at;
+  int m_steps = 0;
+};
+
+TEST_F(SaveFileTest, AKillAtAnyWriteStepLeavesTheOldSaveOrTheNewOne) {
+  auto game = start();
+  Json original = game->state;
+  original["coins"] = 700;
+  ASSERT_EQ(game->_commit(original), "");
+  const std::string main_before = read_text(save());
+  const std::string bak_before = exists(bak()) ? read_text(bak()) : "";
+  game.reset();
+
+  int kills = 0, old_seen = 0, new_seen = 0;
+  for (int die_at = 1; die_at < 100; ++die_at) {
+    write_text(save(), main_before);
+    if (bak_before.empty()) std::filesystem::remove(bak());
+    else write_text(bak(), bak_before);
+    std::filesystem::remove(tmp());
+
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      DiskStore disk_of_child;
+      DyingStore dying(disk_of_child, die_at);
+      game_state model(ModelDeps{&dying, &clock, &seeds, root()});
+      if (!model.initialize(save()).empty()) ::_exit(2);
+      Json next = model.state;
+      next["coins"] = 1;
+      next["inventory"]["c2"] = 5;
+      ::_exit(model._commit(next).empty() ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status)) {
+      // Every step ran: the commit is whole.
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "step " << die_at;
+      EXPECT_EQ(start()->state["coins"], 1);
+      break;
+    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "step " << die_at;
+    ++kills;
+    auto after = start();
+    EXPECT_EQ(after->notice, "") << "step " << die_at;
+    EXPECT_TRUE(after->writable) << "step " << die_at;
+    const auto coins = after->state["coins"];
+    if (coins == 700) {
+      ++old_seen;
+    } else if (coins == 1) {
+      ++new_seen;
+      EXPECT_EQ(after->state["inventory"]["c2"], 5) << "step " << die_at;
+    } else {
+      ADD_FAILURE() << "step " << die_at << " left coins " << coins;
+    }
+  }
+  EXPECT_GE(kills, 4);  // open, write, close, replace at the least
+  EXPECT_GT(old_seen, 0);
+  std::cout << kills << " kill points: " << old_seen << " left the old save, " << new_seen << " the new one\n";
 }
 
 TEST_F(SaveFileTest, AReadBackThatDiffersFromWhatWasWrittenIsRefused) {
