@@ -5,6 +5,7 @@
 // for both window families, rebuilt by the shell's render from the stored profile reply.
 #include <string>
 
+#include "engine/image/image.h"
 #include "engine/io/json.h"
 #include "shell/page_titles.h"
 #include "ui/kit/landscape_paper.h"
@@ -34,6 +35,8 @@ class profile_view : public vaq::ui::landscape_paper {
   void image_settings();
   void space_more();
   void go_back();
+  // The crop step of a picked picture; "裁剪并上传" sends it once.
+  void crop(vaq::engine::Image picture, const std::string& kind, std::int64_t revision, const std::string& owner);
 
   vaq::engine::Json profile = vaq::engine::Json::object();
   bool editing = false;

@@ -1,5 +1,6 @@
 #include "features/space/space_module.h"
 
+#include "features/space/profile_pictures.h"
 #include "features/space/profile_runner.h"
 #include "features/space/profile_view.h"
 #include "features/space/ranking_runner.h"
@@ -47,10 +48,12 @@ vaq::shell::feature_module space_module() {
   module.signed_out = [](main& shell) { shell.profile_code.clear(); };
   module.account_switch = [](main& shell) { shell.profile_code.clear(); };
   module.interacting = [](const main& shell) {
-    return (shell.page == titles::PROFILE && shell.profile_editing) || shell.view_flag("profile_view", "overlay_open");
+    return (shell.page == titles::PROFILE && shell.profile_editing) || shell.view_flag("profile_view", "overlay_open") ||
+           shell.find_child(PICKER_NODE, false) != nullptr;
   };
   module.links[vaq::shell::links::PROFILE] = _profile_open;
   module.links[vaq::shell::links::RANKING] = _ranking_open;
+  module.links["_profile_pick"] = _profile_pick;
   module.links[vaq::shell::links::LIVE] = [](main& shell, const std::string&) { shell._go_to(titles::LIVE); };
   return module;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "features/space/profile_runner.h"
+#include "features/space/profile_view.h"
 #include "features/space/ranking_runner.h"
 #include "ui/kit/memory_card.h"
 #include "features/space/tests/support/space_world.h"
@@ -75,6 +76,24 @@ TEST_P(SpaceScreenshots, OnesOwnSpaceAndAsAVisitorSeesIt) {
   visitor.shell().set_status("");
   ASSERT_TRUE(visitor.until([&] { return settled_picture(*visitor.shell().view("profile_view")); }));
   vaq::ui::testing::expect_matches_golden(visitor.driver(), GOLDEN, "profile_" + family(GetParam()) + "_friend");
+}
+
+TEST_P(SpaceScreenshots, TheCropStepOfACover) {
+  auto server = space_server();
+  space_player owner(*server, GetParam());
+  ASSERT_TRUE(owner.settle());
+  _profile_open(owner.shell(), "");
+  ASSERT_TRUE(owner.until([&] { return owner.idle() && owner.named("ProfileImages"); }));
+  vaq::engine::Image picture(1200, 800);
+  for (int y = 0; y < 800; ++y)
+    for (int x = 0; x < 1200; ++x)
+      picture.set_pixel(x, y, {static_cast<std::uint8_t>(x / 5), static_cast<std::uint8_t>(y / 4), 150, 255});
+  auto* view = dynamic_cast<profile_view*>(owner.shell().view("profile_view"));
+  ASSERT_NE(view, nullptr);
+  view->crop(picture, "background", 0, owner.user_id());
+  owner.shell().set_status("");
+  ASSERT_TRUE(owner.until([&] { return owner.named("ProfileCropSubmit") && settled_picture(*view); }));
+  vaq::ui::testing::expect_matches_golden(owner.driver(), GOLDEN, "crop_" + family(GetParam()) + "_cover");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SpaceScreenshots, ::testing::Values(WIDE, TALL),

@@ -1,0 +1,182 @@
+// Space pictures: the crop's rectangle, zoom and small-picture rule, transparent parts turning
+// white; then through the client against the real server, a JPEG file picked in the open-file
+// dialog (a stand-in program printing its path), framed and uploaded as the avatar and as the
+// cover, and the files refused before anything is sent.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/image/image_codec.h"
+#include "features/space/profile_pictures.h"
+#include "features/space/profile_runner.h"
+#include "features/space/tests/support/space_world.h"
+
+namespace vaq::features::testing {
+namespace {
+
+using vaq::engine::Image;
+using vaq::engine::ImageCodec;
+using vaq::engine::Rgba;
+
+TEST(PictureCrop, RectanglesZoomAndTheSmallPictureRule) {
+  struct example {
+    int w, h, out_w, out_h;
+    double zoom;
+    int crop_w, crop_h;
+    bool small;
+  };
+  const example examples[] = {
+      {1000, 800, 1920, 640, 1, 999, 333, false},  // the cover's largest 3:1 frame
+      {1000, 300, 1920, 640, 1, 900, 300, true},   // narrower than 960
+      {1920, 640, 1920, 640, 1, 1920, 640, false},
+      {200, 200, 512, 512, 1, 200, 200, true},     // narrower than 256
+      {800, 600, 512, 512, 4, 150, 150, false},    // a quarter of the side
+      {800, 600, 512, 512, 9, 150, 150, false},    // the zoom stops at 4
+      {3, 3, 512, 512, 4, 1, 1, true},             // never below one pixel
+  };
+  for (const example& e : examples) {
+    picture_crop crop(Image(e.w, e.h, {10, 20, 30, 255}), e.out_w, e.out_h);
+    crop.set_zoom(e.zoom);
+    const auto r = crop.crop_rect();
+    EXPECT_EQ(r.width, e.crop_w) << e.w << "x" << e.h << " zoom " << e.zoom;
+    EXPECT_EQ(r.height, e.crop_h) << e.w << "x" << e.h << " zoom " << e.zoom;
+    EXPECT_GE(r.x, 0);
+    EXPECT_LE(r.x + r.width, e.w);
+    EXPECT_EQ(crop.small(), e.small) << e.w << "x" << e.h;
+  }
+  picture_crop panned(Image(800, 600, {10, 20, 30, 255}), 512, 512);
+  panned.set_zoom(2);
+  panned.pan(-100000, -100000, 400);  // far past the edge: the crop stops at the picture's corner
+  EXPECT_EQ(panned.crop_rect().x, 800 - 300);
+  EXPECT_EQ(panned.crop_rect().y, 600 - 300);
+  EXPECT_DOUBLE_EQ(panned.zoom(), 2);
+}
+
+TEST(PictureCrop, TransparentPartsArriveWhiteInTheJpeg) {
+  picture_crop crop(Image(600, 600, {0, 0, 0, 0}), 512, 512);
+  std::string error;
+  const std::string bytes = crop.encode(error);
+  ASSERT_EQ(error, "");
+  auto decoded = ImageCodec::decode(bytes);
+  ASSERT_TRUE(decoded.ok());
+  EXPECT_EQ(decoded.value.width(), 512);
+  const Rgba p = decoded.value.pixel(256, 256);
+  EXPECT_GE(p.r, 250);
+  EXPECT_GE(p.g, 250);
+  EXPECT_GE(p.b, 250);
+}
+
+std::uint32_t crc32(const std::string& bytes) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return ~c;
+}
+
+// A whole PNG whose header claims width × height (the decoder must refuse it from the header).
+std::string png_claiming(int width, int height) {
+  auto small = ImageCodec::encode_png(Image(1, 1, {255, 0, 0, 255}));
+  std::string png = small.value;
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = static_cast<char>((width >> (24 - 8 * i)) & 0xFF);
+    png[20 + i] = static_cast<char>((height >> (24 - 8 * i)) & 0xFF);
+  }
+  const std::uint32_t crc = crc32(png.substr(12, 17));
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
+  return png;
+}
+
+class ProfilePictures : public ::testing::TestWithParam<Vec2> {
+ protected:
+  void SetUp() override {
+    server = space_server();
+    owner = std::make_unique<space_player>(*server, GetParam());
+    dir = vaq::server::testing::make_temp_dir("vaq-space-pictures-");
+    picture_dialog_program() = dir + "/dialog";
+  }
+  void TearDown() override { picture_dialog_program() = "zenity"; }
+  // The dialog stand-in answers with `path`, as the real one prints the chosen file.
+  void answer(const std::string& path) {
+    std::ofstream script(dir + "/dialog");
+    script << "#!/bin/sh\nprintf '%s\\n' '" << path << "'\n";
+    script.close();
+    std::filesystem::permissions(dir + "/dialog", std::filesystem::perms::owner_all);
+  }
+  std::string file(const std::string& name, const std::string& bytes) {
+    std::ofstream out(dir + "/" + name, std::ios::binary);
+    out << bytes;
+    return dir + "/" + name;
+  }
+  ::testing::AssertionResult open_own() {
+    if (auto s = owner->settle(); !s) return s;
+    _profile_open(owner->shell(), "");
+    return owner->until([&] { return owner->idle() && !owner->shell().cloud->profile_data.empty() && owner->named("ProfileImages"); });
+  }
+  ::testing::AssertionResult pick(const char* button) {
+    if (auto p = owner->press("ProfileImages"); !p) return p;
+    return owner->press(button);
+  }
+  Json reply() { return owner->shell().cloud->profile_data; }
+
+  std::unique_ptr<vaq::server::testing::TestServer> server;
+  std::unique_ptr<space_player> owner;
+  std::string dir;
+};
+
+TEST_P(ProfilePictures, AJpegFileBecomesTheAvatarAndAnotherTheCover) {
+  ASSERT_TRUE(open_own());
+  const std::int64_t before = reply().value("media_revision", std::int64_t{-1});
+  Image photo(900, 700, {200, 120, 40, 255});
+  answer(file("photo.jpg", ImageCodec::encode_jpeg(photo, 0.9).value));
+  ASSERT_TRUE(pick("ProfilePickAvatar"));
+  ASSERT_TRUE(owner->press("ProfileCropSubmit"));
+  ASSERT_TRUE(owner->until([&] { return owner->idle() && !reply().value("avatar_url", std::string()).empty(); }));
+  EXPECT_EQ(owner->shell().status(), "图片已更新，好友打开你的空间即可看到。");
+  EXPECT_EQ(reply().value("media_revision", std::int64_t{-1}), before + 1);
+
+  answer(file("wide.jpg", ImageCodec::encode_jpeg(Image(2400, 900, {40, 90, 160, 255}), 0.9).value));
+  ASSERT_TRUE(pick("ProfilePickCover"));
+  ASSERT_TRUE(owner->press("ProfileCropSubmit"));
+  ASSERT_TRUE(owner->until([&] { return owner->idle() && !reply().value("background_url", std::string()).empty(); }));
+  EXPECT_EQ(reply().value("media_revision", std::int64_t{-1}), before + 2);
+}
+
+TEST_P(ProfilePictures, FilesTooLargeOrTooManyPixelsAreRefusedBeforeAnythingIsSent) {
+  ASSERT_TRUE(open_own());
+  const std::int64_t before = reply().value("media_revision", std::int64_t{-1});
+  const std::string jpeg = ImageCodec::encode_jpeg(Image(600, 600, {1, 2, 3, 255}), 0.9).value;
+  struct refused {
+    std::string name, bytes, message;
+  };
+  const refused files[] = {
+      {"big.jpg", jpeg + std::string(PICTURE_FILE_LIMIT + 1 - jpeg.size(), '\0'), PICTURE_TOO_LARGE},
+      {"huge.png", png_claiming(8192, 8192), PICTURE_UNREADABLE},
+      {"wide.png", png_claiming(8193, 100), PICTURE_UNREADABLE},
+      {"text.jpg", "not a picture", PICTURE_UNREADABLE},
+  };
+  for (const refused& f : files) {
+    owner->shell().set_status("");
+    answer(file(f.name, f.bytes));
+    ASSERT_TRUE(pick("ProfilePickAvatar")) << f.name;
+    ASSERT_TRUE(owner->until([&] { return owner->shell().status() == f.message; })) << f.name << ": " << owner->shell().status();
+    EXPECT_EQ(owner->named("ProfileCropSubmit"), nullptr) << f.name;
+  }
+  // Exactly 10 MiB passes the size check (the rest of the file is past the picture's end).
+  answer(file("edge.jpg", jpeg + std::string(PICTURE_FILE_LIMIT - jpeg.size(), '\0')));
+  ASSERT_TRUE(pick("ProfilePickAvatar"));
+  ASSERT_TRUE(owner->until([&] { return owner->named("ProfileCropSubmit") != nullptr || owner->shell().status() == PICTURE_UNREADABLE; }));
+  ASSERT_TRUE(owner->settle());
+  _profile_open(owner->shell(), "");
+  ASSERT_TRUE(owner->until([&] { return owner->idle() && !reply().empty(); }));
+  EXPECT_EQ(reply().value("media_revision", std::int64_t{-1}), before) << "nothing was uploaded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ProfilePictures, ::testing::Values(WIDE, TALL),
+                         [](const auto& info) { return info.param.x > info.param.y ? "Landscape" : "Portrait"; });
+
+}  // namespace
+}  // namespace vaq::features::testing
