@@ -82,7 +82,7 @@ TEST_F(Registry, ThePollsRunInTheFrameOrder) {
   namespace order = vaq::shell::frame_order;
   // The duel's finish of a room left on the way home runs just before the shell's own retry.
   EXPECT_EQ(orders, (std::vector<int>{order::REWARD_NOTICES, order::HOME_RESIGN - 1, order::HOME_RESIGN,
-                                       order::OWED_RENDER, order::MAIL_BADGE, order::LEADERBOARD, order::AUTO_SYNC,
+                                       order::OWED_RENDER, order::MAIL_BADGE, order::LEADERBOARD, order::LEADERBOARD, order::AUTO_SYNC,
                                        order::CHAT, order::WORKSHOP, order::TAROT, order::DUEL}));
 }
 

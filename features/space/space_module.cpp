@@ -1,5 +1,7 @@
 #include "features/space/space_module.h"
 
+#include "features/space/live_runner.h"
+#include "features/space/live_view.h"
 #include "features/space/profile_pictures.h"
 #include "features/space/profile_runner.h"
 #include "features/space/profile_view.h"
@@ -33,6 +35,8 @@ vaq::shell::feature_module space_module() {
   ranking.overlaps = {{"RankProfile_*", "Rank*"}};
   page_entry live;
   live.field = "live_view";
+  live.portrait = vaq::shell::build_page<live_view>;
+  live.wide = live.portrait;
   live.fades_in = false;
   module.pages = {{titles::PROFILE, profile}, {titles::RANKING, ranking}, {titles::LIVE, live}};
 
@@ -45,6 +49,17 @@ vaq::shell::feature_module space_module() {
   board.run = [](main& shell) { shell.start(_ranking_refresh(shell)); };
   module.polls.push_back(std::move(board));
 
+  // Every 10 s while the page stands and the player is not busy with a notice or dialog.
+  vaq::shell::feature_poll live_poll;
+  live_poll.order = vaq::shell::frame_order::LEADERBOARD;
+  live_poll.pages = {titles::LIVE};
+  live_poll.gate = vaq::shell::poll_gate::signed_in;
+  live_poll.due = [](const main& shell) { return !shell._auto_sync_interacting(); };
+  live_poll.next = [](main& shell) -> double& { return live_next(shell); };
+  live_poll.interval = [](const main&) { return 10.0; };
+  live_poll.run = [](main& shell) { shell.start(_live_run(shell, "overview")); };
+  module.polls.push_back(std::move(live_poll));
+
   module.signed_out = [](main& shell) { shell.profile_code.clear(); };
   module.account_switch = [](main& shell) { shell.profile_code.clear(); };
   module.interacting = [](const main& shell) {
@@ -54,7 +69,7 @@ vaq::shell::feature_module space_module() {
   module.links[vaq::shell::links::PROFILE] = _profile_open;
   module.links[vaq::shell::links::RANKING] = _ranking_open;
   module.links["_profile_pick"] = _profile_pick;
-  module.links[vaq::shell::links::LIVE] = [](main& shell, const std::string&) { shell._go_to(titles::LIVE); };
+  module.links[vaq::shell::links::LIVE] = [](main& shell, const std::string&) { _live_open(shell); };
   return module;
 }
 

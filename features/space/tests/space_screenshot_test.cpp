@@ -2,11 +2,13 @@
 // window, compared with committed golden pictures (VAQ_UPDATE_GOLDEN=1 rewrites them).
 #include <gtest/gtest.h>
 
+#include "features/space/live_runner.h"
 #include "features/space/profile_runner.h"
 #include "features/space/profile_view.h"
 #include "features/space/ranking_runner.h"
 #include "ui/kit/memory_card.h"
 #include "features/space/tests/support/space_world.h"
+#include "server/live/live_feed.h"
 #include "ui/kit/tests/support/golden.h"
 
 namespace vaq::features::testing {
@@ -27,6 +29,11 @@ bool settled_picture(vaq::engine::Node& node) {
   for (const auto& child : node.children())
     if (!settled_picture(*child)) return false;
   return true;
+}
+
+// Friend codes are drawn at random: the picture shows a fixed one.
+void fixed_code(space_player& p) {
+  if (auto* code = dynamic_cast<vaq::engine::Label*>(p.named("ProfileCode"))) code->set_text("好友编号\nABCD2345");
 }
 
 class SpaceScreenshots : public ::testing::TestWithParam<Vec2> {};
@@ -67,6 +74,8 @@ TEST_P(SpaceScreenshots, OnesOwnSpaceAndAsAVisitorSeesIt) {
   ASSERT_FALSE(owner.shell().profile_editing) << owner.shell().status();
   owner.shell().set_status("");
   ASSERT_TRUE(owner.until([&] { return settled_picture(*owner.shell().view("profile_view")); }));
+  fixed_code(owner);
+  owner.rig->step();
   vaq::ui::testing::expect_matches_golden(owner.driver(), GOLDEN, "profile_" + family(GetParam()) + "_own");
 
   const std::string code = owner.shell().cloud->profile_data.value("code", std::string());
@@ -75,6 +84,8 @@ TEST_P(SpaceScreenshots, OnesOwnSpaceAndAsAVisitorSeesIt) {
   ASSERT_TRUE(opened(visitor, code));
   visitor.shell().set_status("");
   ASSERT_TRUE(visitor.until([&] { return settled_picture(*visitor.shell().view("profile_view")); }));
+  fixed_code(visitor);
+  visitor.rig->step();
   vaq::ui::testing::expect_matches_golden(visitor.driver(), GOLDEN, "profile_" + family(GetParam()) + "_friend");
 }
 
@@ -94,6 +105,35 @@ TEST_P(SpaceScreenshots, TheCropStepOfACover) {
   owner.shell().set_status("");
   ASSERT_TRUE(owner.until([&] { return owner.named("ProfileCropSubmit") && settled_picture(*view); }));
   vaq::ui::testing::expect_matches_golden(owner.driver(), GOLDEN, "crop_" + family(GetParam()) + "_cover");
+}
+
+TEST_P(SpaceScreenshots, TheLivePageBoundWithATierEarnedAndTheNextOpen) {
+  auto server = space_server();
+  vaq::server::StoreLiveFeed feed(server->app().db(), server->clock());
+  feed.open(true);
+  feed.gifts(true);
+  feed.link(true);
+  feed.room_state("live");
+  space_player player(*server, GetParam());
+  ASSERT_TRUE(player.settle());
+  const auto run = [&](const std::string& action, const std::string& code = "") {
+    return player.rig->run(_live_run(player.shell(), action, code));
+  };
+  _live_open(player.shell());
+  ASSERT_TRUE(player.until([&] { return player.idle() && player.named("LiveBind"); }));
+  ASSERT_TRUE(run("code"));
+  const std::string code = player.shell().live_data.value("code", std::string());
+  feed.chat("bili-9", "小满", code);
+  ASSERT_TRUE(run("confirm", code));
+  feed.chat("bili-9", "小满", "晚上好");
+  feed.gift("bili-9", "小满", 14);
+  server->clock().advance(31 * 60);  // past the cooldown: the clock line stands still
+  ASSERT_TRUE(player.settle());
+  ASSERT_TRUE(run("overview"));
+  ASSERT_EQ(player.shell().live_data.value("stage", 0), 1);
+  player.shell().set_status("");
+  ASSERT_TRUE(player.until([&] { return player.idle() && settled_picture(*player.shell().view("live_view")); }));
+  vaq::ui::testing::expect_matches_golden(player.driver(), GOLDEN, "live_" + family(GetParam()) + "_bound");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SpaceScreenshots, ::testing::Values(WIDE, TALL),
