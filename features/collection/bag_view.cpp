@@ -1,5 +1,6 @@
 // Sections: build · rows · shelf · refresh · choices · sheets · per frame.
 #include "features/collection/bag_view.h"
+#include "ui/kit/text_fit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +107,8 @@ void bag_view::build_header() {
                   kit_action::go_to(*host, "神秘车站"));
   }
   // The status line stays under the title; the waiting caption covers it there.
-  const Rect2 line = narrow ? Rect2(217, 128, 659, 40) : Rect2(150, 108, L - 750, 44);
+  // 4 units lower than the title's box in portrait: its 55-unit line reaches past the box.
+  const Rect2 line = narrow ? Rect2(217, 132, 659, 40) : Rect2(150, 108, L - 750, 44);
   auto& status = canvas->add<Label>(host->feedback());
   status.set_name("BagStatus");
   status.set_mouse_filter(MouseFilter::Ignore);
@@ -141,7 +143,9 @@ void bag_view::build_filter_row() {
 
   auto& sets = canvas->add<OptionButton>();
   sets.set_name("BagSetChoice");
-  sets.set_rect(narrow ? Rect2(24, 270, 852, 72) : Rect2(m_width - 24 - 520, 160, 520, 72));
+  // In narrow landscape windows the drop-down starts after 筛选 / 排序 instead of under it.
+  const float sets_x = std::max(m_width - 24 - 520, x + 220 + 24);
+  sets.set_rect(narrow ? Rect2(24, 270, 852, 72) : Rect2(sets_x, 160, m_width - 24 - sets_x, 72));
   sets.set_font_size(28);
   const std::string current = vaq::model::get_text(m_shell->bag_options, "set", "all");
   sets.add_item("全部套牌");
@@ -182,8 +186,12 @@ void bag_view::build_footer_row() {
   where.field_name = "BagPageField";
   page_turner.build(*this, *canvas, where, [this](int wanted) { turn_to(wanted); }, [this] { return busy(); });
 
-  const Rect2 line = narrow ? Rect2(24, y + 100, 852, 56) : Rect2(m_width - 24 - 520, y, 520, 56);
+  // Right of 下一页 however narrow the window; the count shrinks to the room left there.
+  const float line_x = std::max(m_width - 24 - 520, where.next.position.x + where.next.size.x + 24);
+  const Rect2 line = narrow ? Rect2(24, y + 100, 852, 56) : Rect2(line_x, y, m_width - 24 - line_x, 56);
+  m_selected_box = line;
   m_selected = &text_at(*canvas, "", line, 28);
+  m_selected_font = m_selected->theme_font_size();
   m_selected->set_name("BagSelection");
   m_selected->set_horizontal_alignment(narrow ? TextAlign::Left : TextAlign::Right);
 }
@@ -295,6 +303,7 @@ void bag_view::refresh() {
   m_summary->set_text(vaq::ui::readable_text::format("共 " + n(static_cast<std::int64_t>(m_matches.size())) +
                                                      " 种记忆  /  " + n(m_copies) + " 张卡牌     ·     点击卡牌选中"));
   m_selected->set_text(vaq::ui::readable_text::format("已选 " + n(static_cast<std::int64_t>(chosen)) + " 种（各 1 张）"));
+  vaq::ui::text_fit::fit(*m_selected, m_selected_box, m_selected_font, 22);
   const Json& sel = selection();
   const bool whole_page = !shown.empty() && std::all_of(shown.begin(), shown.end(), [&](const std::string& id) {
     return std::find(sel.begin(), sel.end(), Json(id)) != sel.end();

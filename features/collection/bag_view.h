@@ -77,6 +77,8 @@ class bag_view : public vaq::ui::landscape_paper, public vaq::shell::gift_picker
   vaq::engine::Control* m_shelf = nullptr;
   vaq::engine::Label* m_summary = nullptr;
   vaq::engine::Label* m_selected = nullptr;
+  vaq::engine::Rect2 m_selected_box;
+  float m_selected_font = 28;
   vaq::engine::CheckBox* m_page_all = nullptr;
   vaq::engine::Button* m_view = nullptr;
   vaq::engine::Button* m_decompose = nullptr;

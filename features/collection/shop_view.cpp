@@ -1,5 +1,6 @@
 // Sections: build · offers · footer and rules · per frame.
 #include "features/collection/shop_view.h"
+#include "ui/kit/text_fit.h"
 
 #include <algorithm>
 
@@ -168,13 +169,21 @@ void shop_view::offer(const shop_offers::offer& item, int index, float offer_w, 
   line.set_horizontal_alignment(TextAlign::Center);
 
   const std::int64_t coins = m_shell->game->state.value("coins", std::int64_t{0});
-  const float bw = std::min(280.0f, offer_w - 32);
+  const float bw = offer_w < 200 ? offer_w - 8 : std::min(280.0f, offer_w - 32);
   vaq::shell::main* shell = m_shell;
   Button& buy = button(box, "定型 · " + n(item.price) + " 碎片", {(offer_w - bw) / 2, card_h + 68, bw, 65},
                        kit_action([shell, id] { shell->start(shell->_buy(id)); }));
   buy.set_name("ShopBuy " + item.id);
-  buy.set_font_size(narrow ? 28 : 26);
-  buy.set_size({bw, 65});
+  // Six offers a row leave narrow landscape windows less room than the price text takes at 26:
+  // the button's inner margins narrow first, then the text shrinks.
+  if (offer_w < 200)
+    for (const char* state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
+      if (StyleBoxRef box = buy.theme_stylebox(state)) {
+        StyleBox tight = *box;
+        tight.content_margin.left = tight.content_margin.right = 4;
+        buy.add_theme_stylebox_override(state, tight);
+      }
+  vaq::ui::text_fit::fit(buy, {(offer_w - bw) / 2, card_h + 68, bw, 65}, narrow ? 28 : 26, 18);
   buy.set_tooltip_text(coins < item.price ? "记忆碎片不足" : "定型后自动存入随身记忆");
   buy.set_disabled(busy() || coins < item.price);
   m_buys.push_back({Weak<Button>(buy), item.id});

@@ -6,6 +6,7 @@
 #include "engine/gui/button.h"
 #include "engine/gui/label.h"
 #include "engine/gui/scroll_container.h"
+#include "engine/gui/sub_viewport.h"
 #include "engine/gui/texture_rect.h"
 #include "engine/testing/driver.h"
 #include "shell/tests/support/layout_check.h"
@@ -66,8 +67,11 @@ TEST_F(LayoutCheck, TidyLayoutHolds) {
 }
 
 TEST_F(LayoutCheck, OverlappingControlsAreNamedUnlessDeclared) {
-  label("Name", "旅行者", {20, 20, 200, 40});
+  label("Name", "旅行者的名字很长很长", {20, 20, 200, 40});  // its text reaches under the button
   button("Rename", "改名", {150, 20, 120, 40});
+  // A label's box is not seen, its text is: a short text whose box runs under a button is no fault.
+  label("Short", "旅人", {300, 100, 200, 40});
+  button("Beside", "改名", {400, 100, 100, 40});
   // A picture under text is no overlap: pictures and panels are backgrounds.
   page->add<TextureRect>().set_rect({0, 0, 400, 200});
   auto found = faults();
@@ -84,6 +88,29 @@ TEST_F(LayoutCheck, OverlappingControlsAreNamedUnlessDeclared) {
   label("Left", "左", {400, 300, 100, 40});
   label("Right", "右", {500, 300, 100, 40});
   EXPECT_TRUE(faults({{"Rename", "Name"}, {"留言*", "Na*"}, {"留言*", "Rename"}}).empty());
+}
+
+TEST_F(LayoutCheck, CaptionsOnTextlessFramesAndViewportContentsPass) {
+  // A counter: a button without text, its amount and caption drawn on it.
+  button("Counter", "", {20, 20, 200, 100});
+  label("Amount", "1000", {40, 30, 160, 40});
+  label("Caption", "记忆碎片", {20, 80, 200, 40});  // its box runs past the frame, its text does not
+  // A button with a text of its own is no frame: a label over it collides.
+  button("Go", "出发", {300, 20, 200, 100});
+  label("Hint", "每次带回", {320, 30, 120, 40});
+  // A caption whose text leaves its frame collides as well.
+  button("Icon", "", {20, 200, 100, 60});
+  label("Wide", "回响名名人榜", {20, 240, 200, 40});
+  // What a viewport holds is drawn into a picture, in the viewport's own coordinates.
+  auto& viewport = page->add<SubViewport>();
+  viewport.set_size({200, 200});
+  label("Inside", "晨光", {300, 20, 100, 40}, &viewport);
+  const auto found = faults();
+  EXPECT_FALSE(mentions(found, "overlap", "Counter")) << ::testing::PrintToString(found);
+  EXPECT_TRUE(mentions(found, "overlap", "Go", "Hint"));
+  EXPECT_TRUE(mentions(found, "overlap", "Icon", "Wide"));
+  EXPECT_FALSE(mentions(found, "", "Inside"));
+  EXPECT_EQ(found.size(), 2u) << ::testing::PrintToString(found);
 }
 
 TEST_F(LayoutCheck, TextDrawnOutsideItsControlOrBox) {

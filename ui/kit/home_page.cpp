@@ -13,6 +13,7 @@
 #include "model/workshop_rules.h"
 #include "shell/main.h"
 #include "ui/kit/home_view.h"
+#include "ui/kit/text_fit.h"
 #include "ui/kit/profile_image.h"
 #include "ui/kit/shell_host.h"
 #include "ui/kit/unread_badge.h"
@@ -64,9 +65,11 @@ Label& centred(Label& label) {
   return label;
 }
 
-Label& cut_with_ellipsis(Label& label) {
+// A label's box grows to its text until it clips, so the box is given again once it does.
+Label& cut_with_ellipsis(Label& label, const Rect2& box) {
   label.set_overrun(TextOverrun::Ellipsis);
   label.set_clip_text(true);
+  label.set_size(box.size);
   return label;
 }
 
@@ -205,7 +208,10 @@ Control& home_view::workshop_progress(const Rect2& line_rect, const Rect2& bar_r
   if (w.maxed) text += landscape ? " · 已满级" : "  ·  已满级";
   else if (landscape) text += " · " + std::to_string(w.invested) + " / " + std::to_string(w.required);
   else text += "  ·  已投入 " + std::to_string(w.invested) + " / " + std::to_string(w.required);
-  cut_with_ellipsis(_text(text, line_rect, font_size, color)).set_name("WorkshopLevel");
+  m_workshop_line = &cut_with_ellipsis(_text(text, line_rect, font_size, color), line_rect);
+  m_workshop_line->set_name("WorkshopLevel");
+  m_workshop_rect = line_rect;
+  m_workshop_font = font_size;
 
   auto& bar = canvas->add<ProgressBar>();
   bar.set_name("ExperienceBar");
@@ -305,10 +311,11 @@ void home_view::_profile() {
 
   _text("旅 人 档 案  /  云端", {262, 62, 600, 30}, 20, Color::from_hex("85877e"));
   const std::string name = player_name(shell);
-  with_tooltip(cut_with_ellipsis(_text(name, {258, 99, 615, 60}, 42)), name).set_name("PlayerName");
+  with_tooltip(cut_with_ellipsis(_text(name, {258, 99, 615, 60}, 42), {258, 99, 615, 60}), name).set_name("PlayerName");
   _link("改名", {888, 107, 86, 42}, kit_action([&shell] { shell._edit_name(); })).set_name("HomeRename");
   const std::string echo = echo_caption(shell);
-  with_tooltip(cut_with_ellipsis(_text("回响名  ·  " + echo, {262, 165, 710, 43}, 26, Color::from_hex("686b61"))),
+  with_tooltip(cut_with_ellipsis(_text("回响名  ·  " + echo, {262, 165, 710, 43}, 26, Color::from_hex("686b61")),
+                                 {262, 165, 710, 43}),
                echo)
       .set_name("EchoName");
   workshop_progress({262, 222, 710, 34}, {262, 266, 710, 12}, 20, Color::from_hex("85877e"), false);
@@ -364,7 +371,8 @@ void home_view::_build_landscape_home() {
     auto& link = icon_link("HomeRanking" + std::to_string(i), r.icon, {24, 300 + 175.0f * i, 170, 155},
                            {42, 5, 86, 86}, kit_action([&shell, kind] { shell.pages.follow(links::RANKING, shell, kind); }));
     link.set_tooltip_text(r.caption);
-    centred(_text(r.caption, {24, 405 + 175.0f * i, 170, 45}, 30));
+    // "回响名名人榜" at 30 is wider than its 170-unit box.
+    text_fit::fit(centred(_text(r.caption, {24, 405 + 175.0f * i, 170, 45}, 30)), {24, 405 + 175.0f * i, 170, 45}, 30, 24);
   }
 
   _home_counter({counter_x, 28, cw, 120}, coins(shell), false, kit_action::go_to(*host, titles::SHOP));
@@ -426,8 +434,8 @@ void home_view::landscape_tiles(float menu_x, float menu_width) {
     icon.set_pivot_offset(icon.size() * 0.5f);
     motion.origin = icon.position();
     if (auto* caption = dynamic_cast<Label*>(tile.find_child("TileCaption", false))) {
-      caption->set_font_size(32);
-      caption->set_rect({5, height - 55, column_width - 10, 48});
+      // Four-character captions at 32 are wider than the last row's boxes in narrow landscape windows.
+      text_fit::fit(*caption, {5, height - 55, column_width - 10, 48}, 32, 24);
     }
   }
 }
@@ -443,11 +451,14 @@ void home_view::_home_profile(float width) {
   std::string url;
   if (own_avatar(shell, url)) picture.show_url(url);
 
-  cut_with_ellipsis(_text(player_name(shell), {152, 23, width - 260, 62}, 40)).set_name("PlayerName");
+  const Rect2 name_box{152, 23, width - 260, 62};
+  cut_with_ellipsis(_text(player_name(shell), name_box, 40), name_box).set_name("PlayerName");
   auto& rename = _link("改名", {width - 105, 25, 105, 100}, kit_action([&shell] { shell._edit_name(); }));
   rename.set_name("HomeRename");
   rename.set_font_size(30);
-  cut_with_ellipsis(_text("回响名 · " + echo_caption(shell), {152, 92, width - 155, 48}, 30, Color::from_hex("686b61")))
+  // Stops before 改名, whose 100-unit height reaches down into this row.
+  const Rect2 echo_box{152, 92, width - 260, 48};
+  cut_with_ellipsis(_text("回响名 · " + echo_caption(shell), echo_box, 30, Color::from_hex("686b61")), echo_box)
       .set_name("EchoName");
   workshop_progress({24, 160, width - 24, 48}, {24, 219, width - 24, 14}, 30, Color::from_hex("686b61"), true);
   _text("ZORVANE CARD", {24, 247, width - 24, 42}, 30, Color::from_hex("777971")).set_name("HomeMotto");
@@ -486,7 +497,10 @@ void home_view::update_messages() {
   const vaq::shell::main& shell = *m_shell;
   const bool shown = shell.chat_notice && shell.chat_notice->visible();
   if (messages->visible() != shown) messages->set_visible(shown);
-  if (!shown) return;
+  if (!shown) {
+    fit_workshop_line();
+    return;
+  }
   std::int64_t unread = 0;
   if (shell.chat_inbox.is_array())
     for (const Json& entry : shell.chat_inbox) unread += member(entry, "unread");
@@ -508,6 +522,16 @@ void home_view::update_messages() {
     if (messages->size().x != width) messages->set_size({width, messages->size().y});
     if (messages->position().x != bar_right - width) messages->set_position({bar_right - width, messages->position().y});
   }
+  fit_workshop_line();
+}
+
+// The message link shares the workshop line's row: while it shows, the line keeps left of it.
+void home_view::fit_workshop_line() {
+  if (!responsive_home || !m_workshop_line || !messages) return;
+  Rect2 box = m_workshop_rect;
+  if (messages->visible()) box.size.x = std::max(0.0f, messages->position().x - 12 - box.position.x);
+  if (box.size == m_workshop_line->size()) return;
+  text_fit::fit(*m_workshop_line, box, m_workshop_font, 22);
 }
 
 void home_view::move_tiles(double seconds) {

@@ -1,4 +1,5 @@
 #include "ui/kit/home_view.h"
+#include "ui/kit/text_fit.h"
 
 #include <algorithm>
 #include <map>
@@ -229,10 +230,10 @@ void home_view::_home_counter(const Rect2& bounds, std::int64_t amount, bool tic
                       {bounds.position + Vec2(0.24f * bounds.size.x, 0), {0.67f * bounds.size.x, frame_h}}, 34);
   value.set_name(ticket ? "StationTickets" : "MemoryFragments");
   value.set_horizontal_alignment(TextAlign::Center);
-  value.set_overrun(TextOverrun::Ellipsis);
-  value.set_clip_text(true);
-  value.set_size({0.67f * bounds.size.x, frame_h});
-  auto& caption = _text(ticket ? "车票" : "记忆碎片", {bounds.position + Vec2(0, 82), {bounds.size.x, 40}}, 30,
+  // Font 34 is taller than the narrowest pill (150 units wide) and long amounts are wider: the
+  // amount shrinks to fit, then ends in "…".
+  text_fit::fit(value, {bounds.position + Vec2(0.24f * bounds.size.x, 0), {0.67f * bounds.size.x, frame_h}}, 34, 20);
+  auto& caption = _text(ticket ? "车票" : "记忆碎片", {bounds.position + Vec2(0, 76), {bounds.size.x, 44}}, 30,
                         Color::from_hex("686b61"));
   caption.set_horizontal_alignment(TextAlign::Center);
 }

@@ -126,6 +126,7 @@ class home_view : public vaq::engine::Control {
   void landscape_tiles(float menu_x, float menu_width);
   void home_frame(double seconds);
   void update_messages();
+  void fit_workshop_line();
   void move_tiles(double seconds);
   void request_home_render();
   void connect_fit();
@@ -139,6 +140,9 @@ class home_view : public vaq::engine::Control {
   bool m_fit_connected = false;
   vaq::shell::main* m_shell = nullptr;  // set when the home page is built
   vaq::engine::Control* m_bar = nullptr;
+  vaq::engine::Label* m_workshop_line = nullptr;
+  vaq::engine::Rect2 m_workshop_rect;
+  float m_workshop_font = 30;
   float m_home_width = 0.0f;
 };
 

@@ -19,12 +19,16 @@ TEST_P(BagScreenshots, FiveKindsWithTwoSelected) {
   shell()._render();
   shell().set_status("定型成功，获得「站台10」一张。");
   rig->step(90);  // the page's fade-in and the card art
-  const std::string family = GetParam().x > GetParam().y ? "landscape" : "portrait";
+  const std::string family =
+      GetParam() == Vec2(900, 750) ? "landscape_900x750" : GetParam().x > GetParam().y ? "landscape" : "portrait";
   vaq::ui::testing::expect_matches_golden(driver(), "features/collection/tests/golden", "bag_" + family);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, BagScreenshots, ::testing::Values(WIDE, TALL),
-                         [](const auto& info) { return info.param.x > info.param.y ? "Landscape" : "Portrait"; });
+INSTANTIATE_TEST_SUITE_P(Windows, BagScreenshots, ::testing::Values(WIDE, Vec2(900, 750), TALL),
+                         [](const auto& info) {
+                           if (info.param == Vec2(900, 750)) return "NarrowLandscape";
+                           return info.param.x > info.param.y ? "Landscape" : "Portrait";
+                         });
 
 }  // namespace
 }  // namespace vaq::features::testing

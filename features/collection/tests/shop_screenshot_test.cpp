@@ -15,12 +15,16 @@ TEST_P(ShopScreenshots, TheFirstSetAfterOneMint) {
   mint("b3");
   shell()._render();
   rig->step(90);
-  const std::string family = GetParam().x > GetParam().y ? "landscape" : "portrait";
+  const std::string family =
+      GetParam() == Vec2(900, 750) ? "landscape_900x750" : GetParam().x > GetParam().y ? "landscape" : "portrait";
   vaq::ui::testing::expect_matches_golden(driver(), "features/collection/tests/golden", "shop_" + family);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ShopScreenshots, ::testing::Values(WIDE, TALL),
-                         [](const auto& info) { return info.param.x > info.param.y ? "Landscape" : "Portrait"; });
+INSTANTIATE_TEST_SUITE_P(Windows, ShopScreenshots, ::testing::Values(WIDE, Vec2(900, 750), TALL),
+                         [](const auto& info) {
+                           if (info.param == Vec2(900, 750)) return "NarrowLandscape";
+                           return info.param.x > info.param.y ? "Landscape" : "Portrait";
+                         });
 
 }  // namespace
 }  // namespace vaq::features::testing

@@ -43,7 +43,8 @@ TEST_P(StationScreenshots, LobbyBeforeAndResultsAfterATenTicketTrip) {
   backend_process* backend = steady_backend();
   if (!backend) GTEST_SKIP() << "the backend service is not part of this build";
   const Vec2 window = GetParam();
-  const std::string family = window.x > window.y ? "landscape" : "portrait";
+  const std::string family =
+      window == Vec2(900, 750) ? "landscape_900x750" : window.x > window.y ? "landscape" : "portrait";
   shell_rig rig(vaq::shell::testing::rig_options::on(*backend, window));
   auto& shell = rig.shell();
   ASSERT_TRUE(rig.start_signed_in());
@@ -73,7 +74,10 @@ TEST_P(StationScreenshots, LobbyBeforeAndResultsAfterATenTicketTrip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, StationScreenshots, ::testing::Values(Vec2{1920, 1080}, Vec2{900, 1600}),
-                         [](const auto& info) { return info.param.x > info.param.y ? "Landscape" : "Portrait"; });
+                         [](const auto& info) {
+                           if (info.param == Vec2(900, 750)) return "NarrowLandscape";
+                           return info.param.x > info.param.y ? "Landscape" : "Portrait";
+                         });
 
 }  // namespace
 }  // namespace vaq::features

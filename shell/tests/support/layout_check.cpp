@@ -77,8 +77,8 @@ bool shown(const Control& c) {
   return Driver::effective_tint(c).a > 0.02f;
 }
 
-Rect2 drawn_rect(const Control& c, Vec2 window) {
-  Rect2 r = c.global_rect().intersection(Rect2({0, 0}, window));
+Rect2 drawn_rect(const Control& c, const Rect2& global, Vec2 window) {
+  Rect2 r = global.intersection(Rect2({0, 0}, window));
   for (const Control* p = c.parent_control(); p && r.has_area(); p = p->parent_control())
     if (p->clip_contents()) r = r.intersection(p->global_rect());
   return r;
@@ -151,6 +151,15 @@ bool inside(const Rect2& inner, const Rect2& outer) {
          inner.end().x <= outer.end().x + SLACK && inner.end().y <= outer.end().y + SLACK;
 }
 
+// A button without text of its own is a frame (an icon link, a counter): a label whose text it
+// holds wholly is its caption, not a collision.
+bool caption_of(const Control& label, const Control& frame) {
+  auto* button = dynamic_cast<const BaseButton*>(&frame);
+  if (!button || !dynamic_cast<const Label*>(&label) || !Driver::normalize(Driver::text_of(frame)).empty()) return false;
+  const auto local = text_rect(label);
+  return local && inside(label.global_transform().apply(*local), frame.global_rect());
+}
+
 }  // namespace
 
 const std::vector<window_shape>& window_shapes() {
@@ -179,7 +188,15 @@ std::vector<std::string> layout_faults(const Node& scope, const std::vector<over
     if (const Control* c = as_control(n)) {
       if (!shown(*c)) continue;
       if (counts(*c)) {
-        const Rect2 drawn = drawn_rect(*c, window);
+        // A label has no box of its own on screen: what the player sees of it is its text.
+        Rect2 extent = c->global_rect();
+        if (dynamic_cast<const Label*>(c))
+          if (const auto text = text_rect(*c)) {
+            extent = c->global_transform().apply(*text);
+            if (c->clip_contents() || static_cast<const Label*>(c)->clip_text())
+              extent = extent.intersection(c->global_rect());
+          }
+        const Rect2 drawn = drawn_rect(*c, extent, window);
         if (drawn.has_area()) found.push_back({c, drawn});
       }
     }
@@ -219,6 +236,7 @@ std::vector<std::string> layout_faults(const Node& scope, const std::vector<over
       if (both.size.x <= SLACK || both.size.y <= SLACK) continue;
       if (is_ancestor(a, b) || is_ancestor(b, a)) continue;
       if (declared_pair(declared, a, b)) continue;
+      if (caption_of(a, b) || caption_of(b, a)) continue;
       faults.push_back("overlap: " + label_of(a) + " " + rect_text(found[i].drawn) + " and " + label_of(b) + " " +
                        rect_text(found[j].drawn));
     }

@@ -13,6 +13,7 @@
 #include "ui/kit/tests/support/test_host.h"
 #ifdef VAQ_SERVER_EXE
 #include "model/workshop_rules.h"
+#include "shell/tests/support/layout_check.h"
 #include "shell/tests/support/shell_rig.h"
 #include "ui/kit/tests/support/golden.h"
 #endif
@@ -521,12 +522,51 @@ TEST_F(HomePage, OwnAvatarIsLoadedOnlyFromTheOwnSpaceReply) {
   EXPECT_FALSE(profile_image::cached("https://example.invalid/a.jpg"));
 }
 
+TEST_F(HomePage, LongNumbersAndTheMessageLinkKeepClearOfEachOtherAtEveryWindowShape) {
+  open({1920, 1080});
+  for (const vaq::shell::testing::window_shape& shape : vaq::shell::testing::window_shapes()) {
+    d().set_window_size(shape.size);
+    // Every poll has answered, so none hides the link or brings the server's numbers back.
+    ASSERT_TRUE(rig->settle());
+    Json& state = shell().game->state;
+    state["player_name"] = "雾港旅人的名字长到放不下";
+    state["echo_name"] = "听潮听潮听潮听潮听潮听潮";
+    state["coins"] = 123456789;
+    state["station"]["packs"] = 4200;
+    workshop()["level"] = 9;
+    workshop()["invested"] = 987654;
+    shell().chat_inbox = Json::array({{{"code", "A"}, {"unread", 128}}});
+    shell().chat_notice->show();
+    shell().auto_sync_next = 1e12;
+    quiet_polls();
+    rebuild();
+    // The link shows, and takes its width, in the frame step. A chat poll that a realtime notice
+    // pulls forward may answer "nothing unread" meanwhile: the notice is held on.
+    ASSERT_TRUE(rig->step_until([&] {
+      if (!shell().chat_notice->visible()) shell().chat_notice->show();
+      auto* shown = dynamic_cast<Button*>(d().by_name("HomeMessages"));
+      return shown && shown->visible() && rig->idle();
+    })) << shape.name;
+    EXPECT_TRUE(vaq::shell::testing::layout_holds(d().root())) << shape.name;
+    if (!shape.wide()) continue;
+    // The amount keeps all its digits, smaller; the workshop line gives way to the link.
+    auto* amount = dynamic_cast<Label*>(d().by_name("MemoryFragments"));
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->text(), "123456789");
+    auto* line = dynamic_cast<Label*>(d().by_name("WorkshopLevel"));
+    auto* link = dynamic_cast<Button*>(d().by_name("HomeMessages"));
+    ASSERT_TRUE(line && link && link->visible());
+    EXPECT_LE(line->position().x + line->size().x, link->position().x) << shape.name;
+  }
+}
+
 TEST_F(HomePage, LooksAsDrawnInALandscapeAndAPortraitWindow) {
   struct shot {
     Vec2 window;
     const char* golden;
   };
-  for (const shot& s : {shot{{1920, 1080}, "home_landscape"}, shot{{900, 1600}, "home_portrait"}}) {
+  for (const shot& s : {shot{{1920, 1080}, "home_landscape"}, shot{{900, 750}, "home_landscape_900x750"},
+                          shot{{900, 1600}, "home_portrait"}}) {
     open(s.window);
     // A fixed player, so that the picture does not depend on the fresh account.
     Json& state = shell().game->state;
