@@ -176,13 +176,7 @@ void shop_view::offer(const shop_offers::offer& item, int index, float offer_w, 
   buy.set_name("ShopBuy " + item.id);
   // Six offers a row leave narrow landscape windows less room than the price text takes at 26:
   // the button's inner margins narrow first, then the text shrinks.
-  if (offer_w < 200)
-    for (const char* state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
-      if (StyleBoxRef box = buy.theme_stylebox(state)) {
-        StyleBox tight = *box;
-        tight.content_margin.left = tight.content_margin.right = 4;
-        buy.add_theme_stylebox_override(state, tight);
-      }
+  if (offer_w < 200) vaq::ui::text_fit::tighten(buy, 4);
   vaq::ui::text_fit::fit(buy, {(offer_w - bw) / 2, card_h + 68, bw, 65}, narrow ? 28 : 26, 18);
   buy.set_tooltip_text(coins < item.price ? "记忆碎片不足" : "定型后自动存入随身记忆");
   buy.set_disabled(busy() || coins < item.price);

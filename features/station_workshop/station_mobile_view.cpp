@@ -2,9 +2,12 @@
 #include "features/station_workshop/station_mobile_view.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "engine/gui/scroll_container.h"
 #include "engine/render/effect.h"
+#include "ui/kit/text_fit.h"
 #include "ui/kit/card_detail.h"
 #include "ui/kit/mobile_paging.h"
 #include "ui/kit/shell_host.h"
@@ -37,7 +40,7 @@ void station_mobile_view::build(vaq::shell::main& shell) {
   m_page = std::make_unique<station_page>(shell);
   setup(vaq::ui::shell_host::of(shell));
   set_meta("mobile_landscape", true);
-  m_body_w = std::max(600.0f, logical_width - m_body_x - 30);
+  m_body_w = logical_width - m_body_x - 30;
   build_frame();
   const std::string& tab = shell.station_tab;
   if (tab == station_text::POOL) build_pool();
@@ -85,34 +88,53 @@ void station_mobile_view::choose_tab(const std::string& tab) {
 void station_mobile_view::build_lobby() {
   constexpr float PANEL_W = 420;
   const float ticket_w = m_body_w - PANEL_W - 30, panel_x = m_body_x + ticket_w + 30;
+  if (ticket_w < 480) {
+    // Too narrow for the panels beside the ticket: the ticket, a row of the two trips, and the two
+    // panels side by side under them.
+    const float tw = std::min(m_body_w, 240.0f * 1400 / 640), half = (m_body_w - 20) / 2;
+    const float trips = TOP + tw * 640 / 1400 + 15, panels = trips + 100;
+    lobby_ticket(tw, {Rect2(m_body_x, trips, half, 80), Rect2(m_body_x + half + 20, trips, half, 80)});
+    lobby_gift({m_body_x, panels, half, BOTTOM - panels});
+    lobby_purchase({m_body_x + half + 20, panels, half, BOTTOM - panels});
+    return;
+  }
   const float panel_h = (BOTTOM - TOP - 20) / 2;
-  lobby_ticket(ticket_w);
+  const float th = ticket_w * 640 / 1400;
+  lobby_ticket(ticket_w, {Rect2(m_body_x, TOP + th + 25, ticket_w, 90), Rect2(m_body_x, TOP + th + 135, ticket_w, 90)});
   lobby_gift({panel_x, TOP, PANEL_W, panel_h});
   lobby_purchase({panel_x, TOP + panel_h + 20, PANEL_W, panel_h});
 }
 
 // The ticket picture with its texts and the two trip buttons under it.
-void station_mobile_view::lobby_ticket(float tw) {
+void station_mobile_view::lobby_ticket(float tw, const std::array<Rect2, 2>& trips) {
   station_page& p = *m_page;
   vaq::shell::main& shell = p.shell;
   const float x = m_body_x, th = tw * 640 / 1400;
 
   _picture(*canvas, "大车票.png", {0, 0, 1400, 640}, {x, TOP, tw, th}).set_effect(Effect::make(effects::INK_ONLY));
-  text_at(*canvas, station_text::TITLE, {x + 0.05f * tw, TOP + 0.08f * th, 0.6f * tw, 70}, 46);
-  text_at(*canvas, "通往未知的记忆", {x + 0.05f * tw, TOP + 0.08f * th + 75, 0.6f * tw, 48}, 32);
-  text_at(*canvas, "每次带回 " + n(p.cards_per_pack()) + " 张卡牌", {x + 0.05f * tw, TOP + 0.08f * th + 128, 0.6f * tw, 48},
-          32, MUTED())
+  // The ticket's texts keep to their places on the picture, smaller on a small ticket.
+  const auto on_ticket = [&](const std::string& value, const Rect2& box, float font, Color color) -> Label& {
+    Label& label = text_at(*canvas, value, box, font, color);
+    return vaq::ui::text_fit::fit(label, box, label.theme_font_size(), 18);
+  };
+  on_ticket(station_text::TITLE, {x + 0.05f * tw, TOP + 0.08f * th, 0.6f * tw, 70}, 46, INK());
+  on_ticket("通往未知的记忆", {x + 0.05f * tw, TOP + 0.08f * th + 75, 0.6f * tw, 48}, 32, INK());
+  on_ticket("每次带回 " + n(p.cards_per_pack()) + " 张卡牌", {x + 0.05f * tw, TOP + 0.08f * th + 128, 0.6f * tw, 48},
+            32, MUTED())
       .set_name("StationCardsPerTrip");
   auto& stub = text_at(*canvas, "未知的风景\n也会成为\n你的记忆。", {x + 0.745f * tw, TOP + 0.05f * th, 0.25f * tw, 0.48f * th},
                        26, MUTED());
   stub.set_horizontal_alignment(TextAlign::Center);
+  stub.set_name("StationStub");
+  vaq::ui::text_fit::fit(stub, {x + 0.745f * tw, TOP + 0.05f * th, 0.25f * tw, 0.48f * th}, stub.theme_font_size(), 14);
 
-  auto& one = button(*canvas, "出发 · 1 张车票", {x, TOP + th + 25, tw, 90},
-                     kit_action([&shell] { shell.start(shell._station_open(1)); }), true);
+  auto& one = button(*canvas, "出发 · 1 张车票", trips[0], kit_action([&shell] { shell.start(shell._station_open(1)); }), true);
   one.set_name("TravelOne");
-  auto& ten = button(*canvas, "旅行十次 · 10 张车票", {x, TOP + th + 135, tw, 90},
+  auto& ten = button(*canvas, "旅行十次 · 10 张车票", trips[1],
                      kit_action([&shell] { shell.start(shell._station_open(10)); }), true);
   ten.set_name("TravelTen");
+  for (const auto& [trip, box] : {std::pair{&one, trips[0]}, std::pair{&ten, trips[1]}})
+    vaq::ui::text_fit::fit(*trip, box, trip->theme_font_size(), 24);
   p.trip = &one;
   p.ten = &ten;
 }
@@ -128,6 +150,7 @@ void station_mobile_view::lobby_gift(const Rect2& box) {
   const bool claimed = vaq::model::get_bool(p.station(), "claimed", false);
   auto& claim = button(*canvas, claimed ? "今日已领取" : "领取赠票", {rx + 25, gy + panel_h - 110, inner, 90},
                        kit_action([&shell] { shell.start(shell._station_claim()); }));
+  vaq::ui::text_fit::fit(claim, {rx + 25, gy + panel_h - 110, inner, 90}, claim.theme_font_size(), 24);
   claim.set_name("StationClaim");
   p.claim = &claim;
 }
@@ -142,6 +165,8 @@ void station_mobile_view::lobby_purchase(const Rect2& box) {
       .set_name("StationPurchased");
   auto& buy = button(*canvas, "补充 1 张 · " + n(p.price()) + " 碎片", {rx + 25, py + panel_h - 110, inner, 90},
                      kit_action([this] { open_purchase(); }));
+  if (inner < 300) vaq::ui::text_fit::tighten(buy, 8);  // the price must stay readable
+  vaq::ui::text_fit::fit(buy, {rx + 25, py + panel_h - 110, inner, 90}, buy.theme_font_size(), 20);
   buy.set_name("StationBuy");
   p.buy = &buy;
 }
@@ -255,8 +280,11 @@ void station_mobile_view::build_results() {
   const std::vector<std::string> ids = p.last();
   const trip_summary sum = station_page::summarize(ids);
   const float x = m_body_x, w = m_body_w;
-  text_at(*canvas, "本次带回 " + n(sum.cards) + " 张 · 镭射 " + n(sum.foils) + " 张 · 已收入随身记忆", {x, TOP, w, 60}, 32)
-      .set_name("StationSummary");
+  auto& summary = text_at(*canvas, "本次带回 " + n(sum.cards) + " 张 · 镭射 " + n(sum.foils) + " 张 · 已收入随身记忆",
+                          {x, TOP, w, 60}, 32);
+  summary.set_name("StationSummary");
+  summary.set_wrap(TextWrap::None);  // one line over the cards, smaller in narrow windows
+  vaq::ui::text_fit::fit(summary, {x, TOP, w, 60}, summary.theme_font_size(), 22);
 
   auto& scroll = canvas->add<ScrollContainer>();
   scroll.set_name("StationResultsScroll");
@@ -307,9 +335,9 @@ void station_mobile_view::results_buttons(float by) {
                      kit_action([&shell] { shell.start(shell._station_open(10)); }));
   ten.set_name("TravelTen");
   // The two trip captions are long: a smaller font keeps all three buttons one width.
-  for (Button* b : {&again, &ten}) {
-    b->set_font_size(30);
-    b->set_size({bw, 90});
+  for (auto [b, at] : {std::pair{&again, x}, std::pair{&ten, x + bw + 20}}) {
+    if (bw < 400) vaq::ui::text_fit::tighten(*b, 8);
+    vaq::ui::text_fit::fit(*b, {at, by, bw, 90}, 30, 20);
   }
   p.trip = &again;
   p.ten = &ten;

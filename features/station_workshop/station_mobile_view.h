@@ -4,6 +4,7 @@
 // across the top, a left column with the tab buttons and the station picture, and one of the
 // three tab bodies on the right. Buying goes through the page's own purchase window, which keeps
 // the price the player saw.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ class station_mobile_view : public vaq::ui::landscape_paper, public station_surf
  private:
   void build_frame();
   void build_lobby();
-  void lobby_ticket(float width);
+  void lobby_ticket(float width, const std::array<vaq::engine::Rect2, 2>& trips);
   void lobby_gift(const vaq::engine::Rect2& box);
   void lobby_purchase(const vaq::engine::Rect2& box);
   void build_pool();

@@ -102,8 +102,10 @@ void market_mobile_view::build_body() {
     return;
   }
   market_widgets::filter_layout layout;
-  layout.search = {x, FILTER_Y, w * 0.36f, 80};
-  layout.set = {x + w * 0.38f, FILTER_Y, w * 0.26f, 80};
+  // The drop-down needs 250 units for "全部套牌" and its arrow; in narrow windows the search gives way.
+  const float set_w = std::max(w * 0.26f, 250.0f);
+  layout.search = {x, FILTER_Y, w * 0.64f - set_w - w * 0.02f, 80};
+  layout.set = {x + w * 0.64f - set_w, FILTER_Y, set_w, 80};
   for (int i = 0; i < 3; ++i) layout.variants[i] = {x + w * 0.66f + i * w * 0.115f, FILTER_Y - 5, w * 0.105f, 90};
   layout.placeholder = "本批商品：卡名 / 编号";
   layout.scope = "market_mobile_view/_filters/sets";

@@ -5,6 +5,7 @@
 
 #include "shell/selection_memory.h"
 #include "ui/kit/set_picker.h"
+#include "ui/kit/text_fit.h"
 
 namespace vaq::features::market_widgets {
 
@@ -114,6 +115,11 @@ filter_parts filters(vaq::ui::album_view& view, market_page& page, Node& parent,
                           }),
                           variant == value);
     b.set_name(std::string("MarketVariant ") + VALUES[i]);
+    // In narrow landscape windows the three share less than a row's tenth each.
+    if (layout.variants[i].size.x < 140) {
+      vaq::ui::text_fit::tighten(b, 6);
+      vaq::ui::text_fit::fit(b, layout.variants[i], b.theme_font_size(), 22);
+    }
   }
   return parts;
 }

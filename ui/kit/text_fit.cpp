@@ -70,6 +70,15 @@ Label& fit(Label& label, const Rect2& rect, float font, float floor) {
   return label;
 }
 
+void tighten(Button& button, float margin) {
+  for (const char* state : {"normal", "hover", "pressed", "hover_pressed", "disabled", "focus"})
+    if (StyleBoxRef box = button.theme_stylebox(state)) {
+      StyleBox tight = *box;
+      tight.content_margin.left = tight.content_margin.right = margin;
+      button.add_theme_stylebox_override(state, tight);
+    }
+}
+
 Button& fit(Button& button, const Rect2& rect, float font, float floor) {
   const StyleBoxRef box = button.flat() ? nullptr : button.theme_stylebox("normal");
   const float margins = box ? box->content_margin.size().x : 0.0f;

@@ -11,6 +11,9 @@ namespace vaq::ui::text_fit {
 vaq::engine::Label& fit(vaq::engine::Label& label, const vaq::engine::Rect2& rect, float font, float floor);
 // Places the button at `rect` with its text at `font` or smaller, never below `floor`.
 vaq::engine::Button& fit(vaq::engine::Button& button, const vaq::engine::Rect2& rect, float font, float floor);
+// Narrows the button's inner margins left and right to `margin` in every state, for a button the
+// layout gives less room than its box's usual margins leave to its text.
+void tighten(vaq::engine::Button& button, float margin);
 // The largest size in [floor, font] at which a single line of `text` is at most `width` wide
 // (and, given a height, at most that high).
 float single_line_size(const vaq::engine::Control& control, const std::string& text, float width, float font, float floor,

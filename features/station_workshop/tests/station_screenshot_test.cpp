@@ -73,7 +73,7 @@ TEST_P(StationScreenshots, LobbyBeforeAndResultsAfterATenTicketTrip) {
   vaq::ui::testing::expect_matches_golden(rig.driver(), GOLDEN, "station_" + family + "_results");
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, StationScreenshots, ::testing::Values(Vec2{1920, 1080}, Vec2{900, 1600}),
+INSTANTIATE_TEST_SUITE_P(Windows, StationScreenshots, ::testing::Values(Vec2{1920, 1080}, Vec2{900, 750}, Vec2{900, 1600}),
                          [](const auto& info) {
                            if (info.param == Vec2(900, 750)) return "NarrowLandscape";
                            return info.param.x > info.param.y ? "Landscape" : "Portrait";
