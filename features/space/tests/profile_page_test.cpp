@@ -77,7 +77,11 @@ TEST_P(ProfilePage, OnesOwnSpaceSavesTheSignatureAndShowcaseAndACancelledEditSen
   ASSERT_TRUE(typed(*owner, "雨停之前"));
   ASSERT_TRUE(owner->press("ProfileSlotChoose"));
   ASSERT_TRUE(owner->press("SpacePickerChoice_bag:c1"));
-  ASSERT_TRUE(owner->until([&] { return owner->named("ProfileSlotRemove") != nullptr; }));
+  // The picker's sheet is gone and the page rebuilt with the choice.
+  ASSERT_TRUE(owner->until([&] {
+    return owner->named("ProfileSlotRemove") != nullptr && owner->named("SpacePickerChoice_bag:c1") == nullptr &&
+           !owner->shell().view_flag("profile_view", "overlay_open");
+  }));
   EXPECT_EQ(owner->shell().profile_draft["cards"][0], "bag:c1");
   EXPECT_EQ(owner->shell().profile_draft["signature"], "雨停之前");
   ASSERT_TRUE(owner->press("ProfileSave"));
@@ -92,8 +96,8 @@ TEST_P(ProfilePage, OnesOwnSpaceSavesTheSignatureAndShowcaseAndACancelledEditSen
   ASSERT_TRUE(owner->until([&] { return owner->named("ProfileSlot_cards_1") != nullptr && owner->shell().profile_editing; }));
   owner->shell().profile_draft["cards"][1] = "bag:c1";
   ASSERT_TRUE(owner->press("ProfileSave"));
-  ASSERT_TRUE(owner->until([&] { return owner->idle() && owner->shell().status() != "个人空间已刷新。"; }));
-  EXPECT_EQ(owner->shell().status(), "同一件收藏只能陈列在一个展位。");
+  ASSERT_TRUE(owner->until([&] { return owner->idle() && owner->shell().status() == "同一件收藏只能陈列在一个展位。"; }))
+      << owner->shell().status();
   EXPECT_TRUE(owner->shell().profile_editing);
   EXPECT_EQ(owner->shell().profile_draft["cards"][1], "bag:c1");
   EXPECT_EQ(reply(*owner).value("space_revision", std::int64_t{-1}), revision + 1);

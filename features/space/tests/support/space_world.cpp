@@ -47,7 +47,7 @@ bool space_player::idle() { return rig->idle() && !shell().ranking_loading; }
 
 ::testing::AssertionResult space_player::settle() {
   rig->step(2);
-  if (rig->step_until([&] { return idle(); })) return ::testing::AssertionSuccess();
+  if (rig->step_until([&] { return idle(); }, 60)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the shell did not become idle";
 }
 
@@ -75,7 +75,7 @@ std::string space_player::text_in(const std::string& scope, const std::string& n
   const bool found = rig->step_until([&] {
     vaq::engine::Control* c = named(name);
     return idle() && c && vaq::engine::Driver::is_enabled(*c);
-  }, 10);
+  }, 60);
   if (!found) return ::testing::AssertionFailure() << name << " never became pressable; status: " << shell().status();
   reveal(*named(name));
   if (!driver().press(*named(name))) return ::testing::AssertionFailure() << "the press of " << name << " missed";

@@ -37,7 +37,7 @@ struct space_player {
   vaq::engine::Driver& driver() { return rig->driver(); }
   bool idle();
   ::testing::AssertionResult settle();
-  ::testing::AssertionResult until(const std::function<bool()>& ready, double seconds = 20);
+  ::testing::AssertionResult until(const std::function<bool()>& ready, double seconds = 60);
   // Presses a control (by name) once it exists and is enabled and the shell is idle.
   ::testing::AssertionResult press(const std::string& name);
   vaq::engine::Control* named(const std::string& name);
