@@ -2,11 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 
 #include "server/core/crypto.h"
 
@@ -20,6 +24,22 @@ void take(const Json& j, const char* key, T& into)
 {
     auto it = j.find(key);
     if (it == j.end() || it->is_null()) return;
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        // A number the field cannot hold stops the start instead of wrapping or overflowing.
+        bool fits = true;
+        if (it->is_number_unsigned()) {
+            fits = it->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+        } else if (it->is_number_integer()) {
+            std::int64_t v = it->get<std::int64_t>();
+            fits = v >= 0 ? static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                          : std::is_signed_v<T> && v >= static_cast<std::int64_t>(std::numeric_limits<T>::min());
+        } else if (it->is_number_float()) {
+            double v = it->get<double>();
+            double bound = std::ldexp(1.0, std::numeric_limits<T>::digits);
+            fits = v < bound && (std::is_signed_v<T> ? v >= -bound : v > -1.0);
+        }
+        if (!fits) throw std::runtime_error(std::string(key) + " is out of range");
+    }
     into = it->get<T>();
 }
 

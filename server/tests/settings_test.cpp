@@ -56,5 +56,35 @@ TEST(SettingsTest, FileValuesOverrideDefaultsAndUnknownKeysAreIgnored)
     EXPECT_EQ(s.access_token_seconds, 3600);
 }
 
+TEST(SettingsTest, ANumberAFieldCannotHoldIsRefusedAndAnyOtherKept)
+{
+    struct Row {
+        const char* json;
+        bool refused;
+    } rows[] = {
+        {R"({"argon2_memlimit":4.194e307})", true},
+        {R"({"max_body_bytes":-1})", true},
+        {R"({"max_body_bytes":-0.5})", false},
+        {R"({"threads":4294967297})", true},
+        {R"({"threads":-2147483649})", true},
+        {R"({"threads":1e10})", true},
+        {R"({"request_id_keep_seconds":9.3e18})", true},
+        {R"({"request_id_keep_seconds":18446744073709551615})", true},
+        {R"({"argon2_memlimit":18446744073709551615})", false},
+        {R"({"threads":7.0,"max_connections":100})", false},
+        {R"({"threads":"many"})", true},
+    };
+    for (const auto& row : rows) {
+        bool refused = false;
+        try {
+            Settings::from_json(Json::parse(row.json));
+        } catch (const std::exception&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, row.refused) << row.json;
+    }
+    EXPECT_EQ(Settings::from_json(Json::parse(R"({"threads":7.0})")).threads, 7);
+}
+
 }  // namespace
 }  // namespace vaq::server
