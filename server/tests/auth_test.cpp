@@ -1,6 +1,10 @@
 // Contract tests of /auth/v1/*: real server, real HTTP on loopback.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "server/auth/rate_limiter.h"
 #include "server/auth/token_signer.h"
 #include "server/core/crypto.h"
@@ -141,6 +145,29 @@ TEST(AuthRateLimit, SignInAndSignUpAreLimitedPerAddress)
     EXPECT_EQ(limited.status, 429);
     server.clock().advance(61);
     EXPECT_EQ(http.post("/auth/v1/signup", {{"email", "x@y.zz"}, {"password", "secret12"}}, false).status, 200);
+}
+
+// Sixteen clients at once from one address: the window lets exactly the limit through.
+TEST(AuthRateLimit, AFloodOfSignInsFromOneAddressMeetsTheLimitExactly)
+{
+    const int limit = Settings{}.auth_rate_limit;
+    TestServer server([&](Settings& s) { s.auth_rate_limit = limit; });
+    std::atomic<int> refused_as_wrong{0}, limited{0}, other{0};
+    std::vector<std::thread> flood;
+    for (int t = 0; t < 16; ++t)
+        flood.emplace_back([&] {
+            HttpClient http = server.client();
+            for (int i = 0; i < 10; ++i) {
+                long status = http.post(kSignIn, {{"email", "x@y.zz"}, {"password", "nope"}}, false).status;
+                if (status == 400) ++refused_as_wrong;
+                else if (status == 429) ++limited;
+                else ++other;
+            }
+        });
+    for (auto& t : flood) t.join();
+    EXPECT_EQ(refused_as_wrong, limit);
+    EXPECT_EQ(limited, 160 - limit);
+    EXPECT_EQ(other, 0);
 }
 
 // Behind a trusted balancer the bucket is the client it names, not the balancer; a client that

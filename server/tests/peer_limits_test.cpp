@@ -3,6 +3,7 @@
 // bounded, and everyone else keeps being served.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <iostream>
@@ -197,6 +198,45 @@ TEST_F(PeerLimitsTest, ANewRequestIsAnsweredWhileThreeThousandConnectionsIdle)
               << " descriptors (" << descriptors_before << " before) and " << server_->resident_bytes() / 1024
               << " KiB (" << before / 1024 << " KiB before); a new request took " << took.count() << " ms\n";
     EXPECT_TRUE(still_serving(*server_)) << "3,000 idle connections";
+}
+
+TEST_F(PeerLimitsTest, TwoHundredPeersTricklingHeadersDoNotStopOthersBeingServed)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const int kSlow = 200;
+    // Headers that never end, one byte per peer per pass.
+    const std::string head = "GET /rest/v1/profiles?select=* HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(8000, 's');
+    std::vector<RawSocket> slow(kSlow);
+    for (int i = 0; i < kSlow; ++i) ASSERT_TRUE(slow[i].connect(server_->port(), "127.0.1." + std::to_string(2 + i % 50))) << i;
+    std::atomic<bool> done{false};
+    std::atomic<std::size_t> passes{0};
+    std::atomic<int> dropped{0};
+    std::thread trickler([&] {
+        for (std::size_t at = 0; !done && at < head.size(); ++at) {
+            for (auto& peer : slow)
+                if (peer.is_open() && !peer.send_all(std::string_view(head).substr(at, 1), 1000)) {
+                    peer.close();
+                    ++dropped;
+                }
+            ++passes;
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    // Every slow peer is well into its headers before the others come.
+    ASSERT_TRUE(wait_until([&] { return passes >= 40; }, 60s));
+    int served = 0;
+    std::chrono::milliseconds slowest{};
+    for (int i = 0; i < 20; ++i) {
+        std::chrono::milliseconds took{};
+        if (server_->answers_within(5s, &took)) ++served;
+        slowest = std::max(slowest, took);
+    }
+    done = true;
+    trickler.join();
+    EXPECT_EQ(served, 20);
+    EXPECT_TRUE(still_serving(*server_)) << kSlow << " trickling peers";
+    std::cout << kSlow << " peers trickling headers (" << passes << " bytes each, " << dropped
+              << " dropped by the server): 20 of 20 others served, the slowest in " << slowest.count() << " ms\n";
 }
 
 TEST_F(PeerLimitsTest, AConnectionOverACapIsRefusedAtOnceAndTheOthersAreServed)

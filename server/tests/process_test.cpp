@@ -5,13 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <thread>
+#include <vector>
 
 #include "server/core/crypto.h"
 #include "server/core/settings.h"
+#include "server/store/database.h"
 #include "server/tests/support/fixture_release.h"
 #include "server/tests/support/http_client.h"
 #include "server/tests/support/server_process.h"
@@ -77,6 +82,88 @@ TEST(ServerProcessTest, KillDuringWritesLosesNothingAnsweredAsCommitted)
     EXPECT_EQ(after.json["state"]["coins"], 1000 - 10 * revision);
     EXPECT_EQ(after.json["state"]["inventory"]["c1"], revision);
     server.reset();
+    std::filesystem::remove_all(root);
+}
+
+TEST(ServerProcessTest, ThirtyTwoClientsThroughThreeKillsKeepEveryAnsweredChange)
+{
+    const int kClients = 32, kKills = 3, kBuysPerRound = 25;  // 75 buys of 10 stay within 1,000 coins
+    std::string root = make_temp_dir("vaq-process-");
+    TestStore store;
+    // Every account signs up and in from this one address.
+    std::string data = prepared_data_dir(root, [](Settings& s) { s.auth_rate_limit = 1000; }, store.address());
+    unsigned short port = free_port();
+    auto server = std::make_unique<ServerProcess>(data, port);
+    ASSERT_TRUE(server->start());
+
+    std::vector<std::unique_ptr<HttpClient>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        auto http = std::make_unique<HttpClient>(server->url(), kDefaultPublishableKey);
+        Json account = {{"email", "k" + std::to_string(i) + "@example.com"}, {"password", "secret12"}};
+        ASSERT_EQ(http->post("/auth/v1/signup", account, false).status, 200) << i;
+        auto in = http->post("/auth/v1/token?grant_type=password", account, false);
+        ASSERT_EQ(in.status, 200) << i;
+        http->token = in.json["access_token"].get<std::string>();
+        clients.push_back(std::move(http));
+    }
+
+    std::vector<std::atomic<std::int64_t>> answered(kClients);
+    for (int kill = 0; kill < kKills; ++kill) {
+        std::vector<std::atomic<int>> this_round(kClients);
+        std::vector<std::thread> writers;
+        for (int i = 0; i < kClients; ++i) {
+            writers.emplace_back([&, i] {
+                auto& http = *clients[i];
+                auto first = http.rpc("vaq_game", {{"p_action", "sync"}});
+                if (first.status != 200) return;
+                std::int64_t revision = first.json["revision"];
+                std::string content = first.json["content_version"];
+                for (int n = 0; n < kBuysPerRound; ++n) {
+                    auto r = http.rpc("vaq_game", {{"p_action", "buy"}, {"p_args", {{"id", "c1"}}},
+                                                   {"p_request", crypto::uuid_v4()}, {"p_expected", revision},
+                                                   {"p_content", content}});
+                    if (r.status != 200) break;
+                    revision = r.json["revision"];
+                    answered[i] = revision;
+                    ++this_round[i];
+                }
+            });
+        }
+        // Killed while every client has changes answered and more in flight.
+        bool busy = wait_until([&] {
+            for (auto& n : this_round) if (n < 3) return false;
+            return true;
+        }, std::chrono::seconds(60));
+        EXPECT_TRUE(busy) << "kill " << kill;
+        server->kill(SIGKILL);
+        for (auto& t : writers) t.join();
+        server = std::make_unique<ServerProcess>(data, port);
+        ASSERT_TRUE(server->start()) << "restart " << kill;
+    }
+
+    std::int64_t total = 0;
+    for (int i = 0; i < kClients; ++i) {
+        auto after = clients[i]->rpc("vaq_game", {{"p_action", "sync"}});
+        ASSERT_EQ(after.status, 200) << after.body;
+        std::int64_t revision = after.json["revision"];
+        EXPECT_GE(revision, answered[i].load()) << "client " << i;
+        // Each stored revision is one whole purchase.
+        EXPECT_EQ(after.json["state"]["coins"], 1000 - 10 * revision) << "client " << i;
+        EXPECT_EQ(after.json["state"]["inventory"]["c1"], revision) << "client " << i;
+        total += answered[i].load();
+    }
+    std::cout << kClients << " clients, " << kKills << " kills: " << total << " answered purchases, all kept\n";
+    server.reset();
+    if (store.address().empty()) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(database_path(data).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* check = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+        sqlite3_finalize(check);
+        sqlite3_close(db);
+    }
     std::filesystem::remove_all(root);
 }
 
