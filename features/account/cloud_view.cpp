@@ -9,6 +9,7 @@
 #include "shell/main.h"
 #include "shell/page_builder.h"
 #include "ui/kit/account_controls.h"
+#include "ui/kit/text_fit.h"
 
 namespace vaq::features {
 
@@ -25,6 +26,15 @@ std::string trimmed(const std::string& text) {
   const auto last = text.find_last_not_of(" \t\r\n");
   return text.substr(first, last - first + 1);
 }
+
+// Below this logical width the artwork column is too narrow for the title block, so the title
+// block sits above the form instead (and the artwork gives way).
+constexpr float SIDE_BY_SIDE_WIDTH = 1530.0f;
+constexpr float STACKED_HEIGHT = 1090.0f;
+
+bool stacks(const Rect2& safe) { return safe.size.x / std::max(safe.size.y, 1.0f) * 900.0f < SIDE_BY_SIDE_WIDTH; }
+
+float landscape_height(bool stacked) { return stacked ? STACKED_HEIGHT : 900.0f; }
 
 bool preference(const char* key) {
   const Json& values = device_settings::values();
@@ -91,24 +101,36 @@ void cloud_view::render_form() {
 }
 
 void cloud_view::render_landscape() {
-  logical_height = 900.0f;
   const Rect2 safe = _home_safe_rect();
-  logical_width = safe.size.x / std::max(safe.size.y / 900.0f, 0.001f);
+  m_stacked = stacks(safe);
+  logical_height = landscape_height(m_stacked);
+  logical_width = safe.size.x / std::max(safe.size.y / logical_height, 0.001f);
   size_canvas();
   const float L = logical_width;
-  const float left = std::max(300.0f, L - 1010.0f);
-  text_at(*canvas, "ZORVANE CARD", {60, 50, left, 90}, 64).set_name("LoginTitle");
-  text_at(*canvas, "让记忆，在这里停留。", {64, 140, left, 50}, 30, MUTED()).set_name("LoginTagline");
-  auto& art = _picture(*canvas, "主页样图.png", {0, 380, 1140, 1030}, {60, 220, left, 590});
-  art.set_name("LoginArtwork");
-  art.set_stretch_mode(StretchMode::KeepAspectCentered);
-  art.set_effect(Effect::make(effects::INK_ONLY));
-  m_artwork = &art;
+  if (m_stacked) {
+    // Clear of the settings button at the top right.
+    auto& title = text_at(*canvas, "ZORVANE CARD", {60, 30, L - 260, 90}, 64);
+    title.set_name("LoginTitle");
+    vaq::ui::text_fit::fit(title, {60, 30, L - 260, 90}, 64, 40);
+    auto& tagline = text_at(*canvas, "让记忆，在这里停留。", {64, 120, L - 260, 50}, 30, MUTED());
+    tagline.set_name("LoginTagline");
+    vaq::ui::text_fit::fit(tagline, {64, 120, L - 260, 50}, 30, 24);
+  } else {
+    const float left = std::max(300.0f, L - 1010.0f);
+    text_at(*canvas, "ZORVANE CARD", {60, 50, left, 90}, 64).set_name("LoginTitle");
+    text_at(*canvas, "让记忆，在这里停留。", {64, 140, left, 50}, 30, MUTED()).set_name("LoginTagline");
+    auto& art = _picture(*canvas, "主页样图.png", {0, 380, 1140, 1030}, {60, 220, left, 590});
+    art.set_name("LoginArtwork");
+    art.set_stretch_mode(StretchMode::KeepAspectCentered);
+    art.set_effect(Effect::make(effects::INK_ONLY));
+    m_artwork = &art;
+  }
+  const Vec2 form_at = form_position();
 
   auto& form = canvas->add<Control>();
   form.set_name("LoginForm");
   form.set_mouse_filter(MouseFilter::Ignore);
-  form.set_rect({L - 920, 30, 880, 840});
+  form.set_rect({form_at.x, form_at.y, 880, 840});
   m_form = &form;
   panel(form, {0, 0, 880, 840});
   form_rows(form, 40, 800, 40, true);
@@ -124,7 +146,7 @@ void cloud_view::render_landscape() {
   auto& footer = canvas->add<Label>(m_shell->status());
   footer.set_name("LoginFooter");
   footer.set_mouse_filter(MouseFilter::Ignore);
-  footer.set_rect({24, 850, L - 48, 40});
+  footer.set_rect({24, logical_height - 50, L - 48, 40});
   set_status(&footer);
   message = &footer;
 }
@@ -260,17 +282,22 @@ void cloud_view::switch_mode() {
   m_shell->_render();
 }
 
+Vec2 cloud_view::form_position() const {
+  if (m_stacked) return {std::max(40.0f, (logical_width - 880.0f) / 2), 190};
+  return {logical_width - 920, 30};
+}
+
 void cloud_view::landscape_metrics() {
   const Rect2 safe = _home_safe_rect();
   m_fitted_safe = safe;
-  const float scale = safe.size.y / 900.0f;
+  const float scale = safe.size.y / logical_height;
   logical_width = safe.size.x / std::max(scale, 0.001f);
   const float L = logical_width;
   canvas->set_scale({scale, scale});
   canvas->set_position(safe.position);
   size_canvas();
   extent->set_custom_minimum_size(size());
-  if (m_form) m_form->set_position({L - 920, 30});
+  if (m_form) m_form->set_position(form_position());
   if (m_settings) m_settings->set_position({L - 150, 40});
   if (m_artwork) m_artwork->set_size({std::max(300.0f, L - 1010.0f), 590});
   if (message) message->set_size({L - 48, 40});
@@ -290,7 +317,17 @@ void cloud_view::_fit() {
     social_paper::_fit();
     return;
   }
-  if (m_fitted_safe != _home_safe_rect()) landscape_metrics();
+  const Rect2 safe = _home_safe_rect();
+  if (m_fitted_safe == safe) return;
+  if (stacks(safe) != m_stacked) {
+    // The title block moves between beside and above the form: build the layout for the new shape.
+    if (!m_render_asked) {
+      m_render_asked = true;
+      request_render();
+    }
+    return;
+  }
+  landscape_metrics();
 }
 
 void cloud_view::frame_step(double seconds) {

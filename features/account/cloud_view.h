@@ -54,6 +54,7 @@ class cloud_view : public vaq::ui::social_paper {
   void render_form();
   void render_landscape();
   void landscape_metrics();
+  vaq::engine::Vec2 form_position() const;
   void form_rows(vaq::engine::Control& form, float x, float width, float y, bool labels_left);
   void configure_auto_login(vaq::engine::CheckBox& box);
   vaq::engine::LineEdit& field(vaq::engine::Control& parent, const vaq::engine::Rect2& rect,
@@ -67,6 +68,7 @@ class cloud_view : public vaq::ui::social_paper {
   vaq::engine::Control* m_artwork = nullptr;
   vaq::engine::Rect2 m_fitted_safe;
   bool m_render_asked = false;
+  bool m_stacked = false;
 };
 
 }  // namespace vaq::features
