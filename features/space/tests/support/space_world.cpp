@@ -78,6 +78,9 @@ std::string space_player::text_in(const std::string& scope, const std::string& n
   }, 60);
   if (!found) return ::testing::AssertionFailure() << name << " never became pressable; status: " << shell().status();
   reveal(*named(name));
+  // Revealing runs frames, in which a background sync may have started: the press waits it out.
+  if (!rig->step_until([&] { return idle() && named(name) && vaq::engine::Driver::is_enabled(*named(name)); }, 60))
+    return ::testing::AssertionFailure() << name << " not pressable after scrolling; status: " << shell().status();
   if (!driver().press(*named(name))) return ::testing::AssertionFailure() << "the press of " << name << " missed";
   return ::testing::AssertionSuccess();
 }
