@@ -5,6 +5,7 @@
 #include <set>
 
 #include "model/foil_patterns.h"
+#include "model/text.h"
 
 namespace vaq::content {
 
@@ -170,6 +171,30 @@ void check_audio(const std::optional<Json>& audio, Problems& out) {
 
 }  // namespace
 
+void check_echo_pool(const Json& economy, Problems& out) {
+  // The server drops what it cannot draw without a word, so the release should not carry it.
+  const auto it = economy.find("echo_pool");
+  if (it == economy.end()) {
+    out.push_back("缺少回响名字符池 echo_pool。");
+    return;
+  }
+  if (!it->is_string()) {
+    out.push_back("回响名字符池 echo_pool 必须是文本。");
+    return;
+  }
+  const auto points = model::text::decode(it->get<std::string>());
+  std::set<char32_t> seen;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (model::text::is_white_space(points[i]) || points[i] < 0x20) {
+      out.push_back("回响名字符池 echo_pool 不能包含空白或控制字符。");
+      return;
+    }
+    if (!seen.insert(points[i]).second)
+      out.push_back("回响名字符池 echo_pool 中「" + model::text::encode(points, i, i + 1) + "」重复。");
+  }
+  if (seen.empty()) out.push_back("回响名字符池 echo_pool 没有可用的字符。");
+}
+
 std::size_t game_record_size(const DataSet& data) {
   if (!data.catalog || !data.catalog->is_object()) return 0;
   Json catalog = *data.catalog;
@@ -207,6 +232,7 @@ std::vector<std::string> check_traps(const DataSet& data) {
   Problems out;
   check_patterns(data.foil_patterns.value_or(Json()), out);
   if (data.workshop) check_workshop(*data.workshop, out);
+  if (data.economy && data.economy->is_object()) check_echo_pool(*data.economy, out);
   if (data.catalog && data.catalog->is_object()) {
     const Json& catalog = *data.catalog;
     // Set members are looked up among the expanded cards, as the model does.

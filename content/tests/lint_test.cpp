@@ -117,6 +117,11 @@ std::vector<BrokenCase> broken_cases() {
          for (std::size_t i = 19; i < c["cards"].size(); ++i) c["cards"][i]["item_effect"] = {{"kind", "speed"}, {"amount", 60}};
        },
        "可用于梦境对战的卡牌不足 20 种。"},
+      {"echo pool missing", "economy.json", [](Json& e) { e.erase("echo_pool"); }, "缺少回响名字符池 echo_pool。"},
+      {"echo pool not a text", "economy.json", [](Json& e) { e["echo_pool"] = 7; }, "echo_pool 必须是文本。"},
+      {"echo pool of blanks only", "economy.json", [](Json& e) { e["echo_pool"] = ""; }, "echo_pool 没有可用的字符。"},
+      {"echo pool with a space", "economy.json", [](Json& e) { e["echo_pool"] = "春 夏"; }, "不能包含空白或控制字符。"},
+      {"echo pool with a repeat", "economy.json", [](Json& e) { e["echo_pool"] = "春夏春"; }, "中「春」重复。"},
       {"missing sound effect", "audio.json", [](Json& a) { a["sfx"].erase("tick"); }, "音效「tick」配置无效。"},
       {"page music that is no track", "audio.json", [](Json& a) { a["pages"]["主页"] = "disco"; },
        "页面「主页」的音乐不存在。"},
