@@ -3,6 +3,7 @@
 #include "features/account/account_module.h"
 #include "features/collection/collection_module.h"
 #include "features/duel/duel_module.h"
+#include "features/echo/names_module.h"
 #include "features/space/space_module.h"
 #include "features/station_workshop/station_module.h"
 #include "features/station_workshop/workshop_module.h"
@@ -20,7 +21,7 @@ void register_modules(vaq::shell::main& shell) {
   shell.pages.add(vaq::features::station_module());
   shell.pages.add(vaq::features::workshop_module());
   shell.pages.add(vaq::features::market_module());
-  shell.pages.add(names_placeholder());
+  shell.pages.add(vaq::features::names_module());
   shell.pages.add(vaq::features::duel_module());
   shell.pages.add(vaq::features::tarot_module());
   shell.pages.add(social_placeholder());

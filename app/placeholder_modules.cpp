@@ -2,7 +2,7 @@
 // (none can be opened), the polls the frame loop runs for them with their due times and busy
 // flags, the fetches after entry, the resets at sign-out and account switch, and the home page's
 // links into them. Requests go through the backend client; a failed poll stays silent.
-// Sections: shared, echo names and auction, social.
+// Sections: shared, social.
 #include <cmath>
 
 #include "app/modules.h"
@@ -109,36 +109,6 @@ void mail_open(main& shell) {
 }
 
 }  // namespace
-
-feature_module names_placeholder() {
-  feature_module module;
-  module.name = "names";
-  page_entry echo = unbuilt("name_view");
-  echo.keeps_scroll = true;
-  echo.auto_synced = true;
-  echo.background_request = [](main& shell) { return shell.cloud->echo_action("overview"); };
-  page_entry auction = unbuilt("name_view");
-  auction.keeps_scroll = true;
-  module.pages = {{titles::ECHO, echo}, {titles::AUCTION, auction}};
-  module.after_enter = [](main& shell, const std::string& title) {
-    vaq::shell::runner_plan plan;
-    if (title == titles::ECHO) {
-      plan.success = "回响名已同步。";
-      plan.needs_sync = [&shell] { shell.cloud->echo_needs_sync = true; };
-      shell.start(fetch_after_entry(shell, std::move(plan),
-                                    [](main& host) { return host.cloud->echo_action("overview"); }));
-      return;
-    }
-    plan.success = "拍卖与资产已同步。";
-    plan.needs_sync = [&shell] { shell.cloud->auction_needs_sync = true; };
-    shell.start(fetch_after_entry(shell, std::move(plan), [](main& host) {
-      return host.cloud->auction_action("browse", Json::object(), host.auction_page);
-    }));
-  };
-  module.signed_out = [](main& shell) { shell.echo_selected = Json::array(); };
-  module.interacting = [](const main& shell) { return overlay_open(shell, {"name_view"}); };
-  return module;
-}
 
 feature_module social_placeholder() {
   feature_module module;
