@@ -4,6 +4,7 @@
 #include "features/collection/collection_module.h"
 #include "features/duel/duel_module.h"
 #include "features/echo/names_module.h"
+#include "features/social/social_module.h"
 #include "features/space/space_module.h"
 #include "features/station_workshop/station_module.h"
 #include "features/station_workshop/workshop_module.h"
@@ -24,7 +25,7 @@ void register_modules(vaq::shell::main& shell) {
   shell.pages.add(vaq::features::names_module());
   shell.pages.add(vaq::features::duel_module());
   shell.pages.add(vaq::features::tarot_module());
-  shell.pages.add(social_placeholder());
+  shell.pages.add(vaq::features::social_module());
   shell.pages.add(vaq::features::space_module());
 }
 

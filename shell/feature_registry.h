@@ -102,6 +102,10 @@ inline constexpr const char* LIVE = "_live_open";
 inline constexpr const char* MAIL = "_mail_open";
 inline constexpr const char* CHAT_INBOX = "_chat_inbox_open";
 inline constexpr const char* RENAME_OVERLAY = "rename_overlay";  // the wide rename overlay of `_edit_name`
+inline constexpr const char* GIFT = "_open_gift";                // argument: the card id the bag gives
+// The bag's gift choice, confirmed and sent: JSON text {card_id, code, name, quantity}.
+inline constexpr const char* GIFT_CONFIRM = "gift_confirm";
+inline constexpr const char* FRIEND_WORKSHOP = "_friend_workshop_open";  // argument: a friend code
 }  // namespace links
 
 // A way into a family from another page (the home page's links, the wide rename overlay): a

@@ -83,7 +83,14 @@ Task<void> main::_redeem_submit() {
     cloud->game_revision = -1;
     cloud->echo_needs_sync = true;
     std::string synced = co_await cloud->sync_game();
-    if (synced.empty() && cloud->user_id == owner) synced = apply_cloud_record();
+    // Another account signed in during the sync: this result is not theirs to see.
+    if (cloud->user_id != owner) {
+      cloud_busy = false;
+      redeem_message.clear();
+      redeem_input.clear();
+      co_return;
+    }
+    if (synced.empty()) synced = apply_cloud_record();
     const bool already = reply.data.value("already", Json(false)).is_boolean() && reply.data.value("already", false);
     redeem_message = std::string(already ? "此兑换码已兑换过，奖励不会重复发放。" : "兑换成功！") + "\n" +
                      reward_summary(reply.data.value("rewards", Json::object()));

@@ -215,7 +215,7 @@ void bag_view::build_action_row() {
                        }));
   m_gift = action("赠送", "gift", "BagGift", left + 2 * (w + 40), kit_action([this, &shell] {
                     const std::string id = selected_only();
-                    if (!id.empty()) shell.start(vaq::shell::_open_gift(shell, id));
+                    if (!id.empty()) shell.pages.follow(vaq::shell::links::GIFT, shell, id);
                   }));
   m_list = action("上架", "upload", "BagList", left + 3 * (w + 40), kit_action([this, &shell] {
                     const std::string id = selected_only();
@@ -474,13 +474,15 @@ void bag_view::gift_to(const std::string& card_id, const Json& peer) {
     return;
   }
   m_gift_error->set_text("");
-  const Json* card = m_shell->game->cards.find(card_id);
-  const std::string name = card ? vaq::model::get_text(*card, "name", card_id) : card_id;
   const std::string friend_name = vaq::model::get_text(peer, "name", "");
   const std::string code = vaq::model::get_text(peer, "code", "");
-  vaq::shell::main* shell = m_shell;
-  confirm_operation("赠送「" + name + "」× " + n(quantity) + " 给 " + friend_name + "（" + code + "）？\n发送后不能自行撤回。",
-                    [shell, card_id, peer, quantity] { shell->start(vaq::shell::_send_gift(*shell, card_id, peer, quantity)); });
+  // The shell's gift dialog asks and sends; this sheet stays open under it.
+  Json choice = Json::object();
+  choice["card_id"] = card_id;
+  choice["code"] = code;
+  choice["name"] = friend_name;
+  choice["quantity"] = quantity;
+  m_shell->pages.follow(vaq::shell::links::GIFT_CONFIRM, *m_shell, choice.dump());
 }
 
 // -------------------------------------------------------------------------------- per frame

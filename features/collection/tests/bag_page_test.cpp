@@ -309,14 +309,16 @@ TEST_P(BagPage, GivingNeedsTheTradeLevelAndTheGiftSheetChecksTheQuantity) {
     press("GiftFriend ABCD2345");
     rig->step();
     EXPECT_EQ(text("GiftError"), "请填写有效的赠送数量。") << "typed " << typed;
-    EXPECT_FALSE(shell().pending) << "typed " << typed;
+    EXPECT_EQ(driver().by_text("确认赠卡"), nullptr) << "typed " << typed;
   }
   count->set_text("2");
   press("GiftFriend ABCD2345");
   rig->step();
   EXPECT_EQ(text("GiftError"), "");
+  // The shell's gift dialog asks, on a sheet of its own.
   EXPECT_NE(driver().by_text("赠送「晨光」× 2 给 小林（ABCD2345）？\n发送后不能自行撤回。"), nullptr);
-  EXPECT_TRUE(shell().pending);
+  EXPECT_NE(driver().by_text("确认赠卡"), nullptr);
+  EXPECT_NE(driver().by_text("确认赠送"), nullptr);
   EXPECT_NE(named("GiftCount"), nullptr) << "the sheet stays open under the confirmation";
 }
 
