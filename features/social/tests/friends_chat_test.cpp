@@ -109,9 +109,11 @@ TEST_F(FriendsAndChat, MessagesBothWaysPulledForwardByTheRealtimeNotice) {
 
   // Opening the chat reads it: the notice goes and the home link with it.
   ASSERT_TRUE(b->press("FriendRow " + a->code()));
-  ASSERT_TRUE(b->until([&] { return b->idle() && chat_unread(b->shell()) == 0; }));
+  // The log builds its rows at its next layout, after the reply.
+  ASSERT_TRUE(b->until([&] {
+    return b->idle() && chat_unread(b->shell()) == 0 && bubble(*b, "你好\n今天去车站吗？") != nullptr;
+  }));
   EXPECT_FALSE(b->shell().chat_notice->visible());
-  EXPECT_NE(bubble(*b, "你好\n今天去车站吗？"), nullptr);
   ASSERT_TRUE(b->settle());
   const double a_due = a->shell().chat_next;
   ASSERT_TRUE(b->type("ChatCompose", "去！🙂"));
@@ -141,7 +143,7 @@ TEST_F(FriendsAndChat, EnterSendsInALandscapeWindowButNotTheOneThatEndsAComposit
   a->rig->step();
   EXPECT_FALSE(a->shell().chat_busy);
   EXPECT_TRUE(a->shell().chat_pending.empty()) << "nothing was sent";
-  a->rig->step(10);  // past 100 ms without a composition
+  a->rig->jump(0.2);  // past 100 ms without a composition
   d.key(Key::Enter, {.shift = true});
   a->rig->step();
   EXPECT_TRUE(a->shell().chat_pending.empty()) << "Shift+Enter breaks the line";

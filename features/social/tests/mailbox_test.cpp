@@ -174,7 +174,7 @@ TEST_P(Mailbox, ARedemptionWhoseAccountWentDuringItsSyncShowsNothing) {
   p->shell().cloud->sign_out();
   proxy.release();
   ASSERT_TRUE(p->until([&] { return !p->shell().cloud_busy; }));
-  p->rig->step(3);
+  ASSERT_TRUE(p->settle());
   EXPECT_EQ(p->shell().redeem_message, "");
   EXPECT_EQ(p->driver().by_text("兑换结果"), nullptr) << "no notice of another account's outcome";
 }
