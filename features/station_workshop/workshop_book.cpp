@@ -10,6 +10,7 @@
 #include "engine/gui/number_field.h"
 #include "engine/gui/option_button.h"
 #include "engine/gui/scroll_container.h"
+#include "features/social/friends_runner.h"
 #include "features/station_workshop/workshop_runner.h"
 #include "features/station_workshop/workshop_view_parts.h"
 #include "model/item_cards.h"

@@ -182,19 +182,6 @@ Task<void> _share_workshop_recipes(main& shell, std::string code, std::string se
   shell._result(error, "配方已发送，请好友在聊天中领取后解锁。");
 }
 
-Task<void> _social_refresh(main& shell) {
-  vaq::shell::runner_plan plan;
-  plan.success = "好友与赠卡记录已刷新，背包已同步。";
-  plan.carries_record = false;
-  (void)co_await vaq::shell::runner::run(shell, std::move(plan), [](main& host) -> Task<std::string> {
-    const std::string overview = "overview";
-    std::string error = co_await host.cloud->social_action(overview);
-    if (error.empty()) error = co_await host.cloud->sync_game();
-    if (error.empty()) error = host.apply_cloud_record();
-    co_return error;
-  });
-}
-
 // ---------------------------------------------------------------------------- confirmations
 
 void _workshop_upgrade(main& shell, std::int64_t amount) {

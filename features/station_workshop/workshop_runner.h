@@ -30,8 +30,6 @@ Task<void> _workshop_run(vaq::shell::main& shell, std::string action, Json args 
 // "view", "borrow", "claim" or "assist" at the friend opened last (`friend_workshop_code`).
 Task<void> _friend_workshop_run(vaq::shell::main& shell, std::string action, Json args = Json::object());
 Task<void> _share_workshop_recipes(vaq::shell::main& shell, std::string code, std::string set_id);
-// The friends list again (the sharing panel's "刷新好友列表").
-Task<void> _social_refresh(vaq::shell::main& shell);
 
 // Asks to invest `amount` fragments (-1: as much as possible) in the current level.
 void _workshop_upgrade(vaq::shell::main& shell, std::int64_t amount = -1);
