@@ -7,12 +7,34 @@
 
 #include "features/social/tests/social_rig.h"
 #include "ui/kit/tests/support/golden.h"
+#include "ui/kit/virtual_list.h"
 
 namespace vaq::features::testing {
 namespace {
 
 constexpr const char* GOLDEN = "features/social/tests/golden";
 constexpr const char* PEER = "FRIEND01";
+
+// Nothing fades in any more.
+bool faded_in(Node& node) {
+  if (auto* control = dynamic_cast<Control*>(&node)) {
+    if (!control->visible()) return true;
+    if (control->modulate().a < 0.999f) return false;
+  }
+  for (const auto& child : node.children())
+    if (!faded_in(*child)) return false;
+  return true;
+}
+
+// The picture has come to rest: faded in, and the next frame draws the same picture.
+bool at_rest(player& p, Node& view) {
+  if (!faded_in(view)) return false;
+  std::string error;
+  const RgbaPixels before = p.driver().screenshot(&error);
+  p.rig->step();
+  const RgbaPixels after = p.driver().screenshot(&error);
+  return before.empty() || (before.width == after.width && before.height == after.height && before.data == after.data);
+}
 
 Json fixed_social() {
   Json relations = Json::array();
@@ -87,7 +109,11 @@ TEST_P(SocialScreenshots, TheFriendsPageWithAChatOpen) {
   shell.page = titles::FRIEND_CHAT;
   shell.set_status("消息已送达云端，好友离线也能查看。");
   shell._render();
-  p->rig->step(90);  // the page's fade-in and the scroll to the newest message
+  // The page's fade-in is over and the log shows the newest message.
+  ASSERT_TRUE(p->until([&] {
+    auto* log = dynamic_cast<vaq::ui::virtual_list*>(p->named("ChatLog"));
+    return log && log->at_end() && at_rest(*p, *p->shell().view("friends_view"));
+  }));
   ASSERT_NE(p->named("ClaimDelivery_41"), nullptr);
   vaq::ui::testing::expect_matches_golden(p->driver(), GOLDEN, "friends_chat_" + family());
 }
@@ -102,7 +128,7 @@ TEST_P(SocialScreenshots, TheMailboxWithALetterOpen) {
   shell.mail_selected = "3";
   shell.mail_page = 0;
   shell._render();
-  p->rig->step(90);
+  ASSERT_TRUE(p->until([&] { return at_rest(*p, *p->shell().view("mail_view")); }));
   ASSERT_EQ(p->text("MailTitle"), "新年车票");
   vaq::ui::testing::expect_matches_golden(p->driver(), GOLDEN, "mailbox_" + family());
 }
