@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -69,6 +70,9 @@ TEST(WorkPool, ResultsComeBackOffTheFrameThreadAndWakeTheLoop) {
     }
     EXPECT_EQ(total, 600u);
     EXPECT_NE(worker, std::this_thread::get_id());
+    // A worker counts its job done just after handing the result over.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (pool.pending() != 0 && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
     EXPECT_EQ(pool.pending(), 0u);
 }
 
