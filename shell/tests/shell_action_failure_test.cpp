@@ -103,10 +103,12 @@ TEST_F(ActionFailure, AServiceThatStopsAnsweringFailsTheActionAndStillShowsIt) {
   shell()._station_buy();
   rig->step();
   confirm();
-  // Each exchange waits out its time-out; the other polls hang on the service as well, so the
-  // line is read in the frame the first sync gives up.
-  ASSERT_TRUE(rig->step_until([&] { return shell().auto_sync_failures >= 1; }, 60)) << shell().status();
-  EXPECT_EQ(shell().auto_sync_failures, 1);
+  // Each exchange waits out its time-out; the other polls hang on the service as well. A sync
+  // already under way may give up before the purchase does, so the line is read in the frame the
+  // first sync after the purchase's failure gives up.
+  ASSERT_TRUE(rig->step_until([&] { return !shell().action_failure.empty(); }, 60)) << shell().status();
+  const int before = shell().auto_sync_failures;
+  ASSERT_TRUE(rig->step_until([&] { return shell().auto_sync_failures > before; }, 60)) << shell().status();
   EXPECT_NE(shell().status(), RETRY);
   EXPECT_EQ(shell().status(), shell().action_failure);
   backend->resume();
