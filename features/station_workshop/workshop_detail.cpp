@@ -60,8 +60,10 @@ void workshop_view::detail_panel() {
   label(body, "未知组合不预判结果。失败基础耗时 " + workshop_time_text(failed) + "，享受等级加速；失败后返还材料。", 26);
   if (m_detail_scroll) {
     const std::int64_t offset = get_int(s.workshop_scrolls, n(slot), 0);
-    ScrollContainer* scroll = m_detail_scroll;
-    call_deferred([scroll, offset] { scroll->set_scroll_vertical(static_cast<float>(offset)); });
+    vaq::engine::Weak<ScrollContainer> scroll = m_detail_scroll;
+    call_deferred([scroll, offset] {
+      if (scroll) scroll->set_scroll_vertical(static_cast<float>(offset));
+    });
   }
 }
 

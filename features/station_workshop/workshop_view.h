@@ -137,7 +137,8 @@ class workshop_view : public vaq::ui::landscape_paper {
   vaq::shell::main* m_shell = nullptr;
   float m_width = 900;
   std::vector<timer> m_timers;
-  vaq::engine::ScrollContainer* m_detail_scroll = nullptr;
+  // Weak: the detail's scroll goes with every rebuild of the panel.
+  vaq::engine::Weak<vaq::engine::ScrollContainer> m_detail_scroll;
   // The picker.
   std::string m_picker_set = "all", m_picker_variant = "all", m_picker_query;
   int m_picker_page = 0, m_picker_pages = 1;

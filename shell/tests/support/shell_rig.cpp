@@ -115,6 +115,8 @@ void shell_rig::use_stand_ins(rig_pages pages) {
 }
 
 shell_rig::~shell_rig() {
+  // Tasks first: a dropped request still reaches its client on the way out.
+  m_driver.tree().tasks().cancel_all();
   m_driver.root().clear_children();
   vaq::engine::Paths::set_data_dir("");
 }
