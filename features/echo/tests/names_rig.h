@@ -110,6 +110,8 @@ class names_player {
     ASSERT_TRUE(shell()._trade_unlocked());
   }
   bool call(const std::string& routine, Json body, Json& reply) {
+    // A poll that fell due since the last call would refuse this one as busy.
+    if (!rig->settle()) return false;
     bool done = false;
     auto task = [](main& s, std::string r, Json b, Json& out, bool& finished) -> Task<void> {
       auto result = co_await s.cloud->_request("/rest/v1/rpc/" + r, "POST", std::move(b));
