@@ -128,10 +128,10 @@ void BM_Sync(benchmark::State& state, std::string release_dir)
 {
     Served& s = served(release_dir);
     if (!s.error.empty()) return state.SkipWithError(s.error.c_str());
-    const ChangeSpec spec = s.app->game().spec(GameRequest{});
+    const ChangePlan plan = s.app->game().plan(GameRequest{});
     std::size_t bytes = 0;
     for (auto _ : state) {
-        RoutineReply reply = s.app->pipeline().run(s.player, spec, {});
+        RoutineReply reply = s.app->pipeline().run(s.player, plan, {});
         if (reply.refusal) return state.SkipWithError("the sync was refused");
         bytes = reply.body.size();
     }

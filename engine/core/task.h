@@ -19,7 +19,7 @@ namespace vaq::engine {
 class TaskScheduler;
 
 // How a sleeping frame loop must treat a wait (see SceneTree::frame_due).
-struct WaitSpec {
+struct WaitOptions {
     // Looked at on every frame: while one is parked, frames follow each other at the frame rate.
     bool every_frame = true;
     // For the other waits: when the condition turns true by itself, on the scheduler's clock
@@ -64,7 +64,7 @@ struct TaskPromise<void> : TaskPromiseBase {
 
 // Registers the currently running task chain's wait with its scheduler. Returns false when no
 // scheduler is driving the caller (the awaiter then continues without suspending).
-bool suspend_current(std::coroutine_handle<> leaf, std::function<bool()> ready, WaitSpec spec = {});
+bool suspend_current(std::coroutine_handle<> leaf, std::function<bool()> ready, WaitOptions options = {});
 TaskScheduler* current_scheduler();
 
 }  // namespace detail
@@ -122,17 +122,17 @@ private:
 // Awaitable that resumes once a condition holds; the condition is polled once per frame.
 class WaitUntil {
 public:
-    explicit WaitUntil(std::function<bool()> ready, WaitSpec spec = {})
-        : m_ready(std::move(ready)), m_spec(spec) {}
+    explicit WaitUntil(std::function<bool()> ready, WaitOptions options = {})
+        : m_ready(std::move(ready)), m_options(options) {}
     bool await_ready() { return m_ready(); }
     bool await_suspend(std::coroutine_handle<> h) {
-        return detail::suspend_current(h, std::move(m_ready), m_spec);
+        return detail::suspend_current(h, std::move(m_ready), m_options);
     }
     void await_resume() const noexcept {}
 
 private:
     std::function<bool()> m_ready;
-    WaitSpec m_spec;
+    WaitOptions m_options;
 };
 
 // Resumes on the next frame.

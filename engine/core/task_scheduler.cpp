@@ -17,7 +17,7 @@ struct TaskScheduler::Entry {
     detail::TaskPromiseBase* promise = nullptr;
     std::coroutine_handle<> leaf;
     std::function<bool()> ready;
-    WaitSpec spec;
+    WaitOptions options;
     std::weak_ptr<const void> owner;
     bool has_owner = false;
     bool running = false;
@@ -47,9 +47,9 @@ private:
 
 namespace detail {
 
-bool suspend_current(std::coroutine_handle<> leaf, std::function<bool()> ready, WaitSpec spec) {
+bool suspend_current(std::coroutine_handle<> leaf, std::function<bool()> ready, WaitOptions options) {
     if (!g_current.scheduler) return false;
-    return g_current.scheduler->park(leaf, std::move(ready), spec);
+    return g_current.scheduler->park(leaf, std::move(ready), options);
 }
 
 TaskScheduler* current_scheduler() { return g_current.scheduler; }
@@ -127,12 +127,12 @@ TaskHandle TaskScheduler::start(std::coroutine_handle<> root, detail::TaskPromis
     return handle;
 }
 
-bool TaskScheduler::park(std::coroutine_handle<> leaf, std::function<bool()> ready, WaitSpec spec) {
+bool TaskScheduler::park(std::coroutine_handle<> leaf, std::function<bool()> ready, WaitOptions options) {
     Entry* e = g_current.entry;
     if (!e) return false;
     e->leaf = leaf;
     e->ready = std::move(ready);
-    e->spec = spec;
+    e->options = options;
     return true;
 }
 
@@ -141,11 +141,11 @@ FrameDue TaskScheduler::due() const {
     for (const auto& e : m_entries) {
         if (!e->root || e->running) continue;
         // A chain to drop, or one not yet parked, is dealt with on the next tick.
-        if (owner_gone(*e) || !e->leaf || !e->ready || e->spec.every_frame) {
+        if (owner_gone(*e) || !e->leaf || !e->ready || e->options.every_frame) {
             due.next_frame = true;
             continue;
         }
-        if (e->spec.deadline_ms) due.at(*e->spec.deadline_ms);
+        if (e->options.deadline_ms) due.at(*e->options.deadline_ms);
     }
     return due;
 }
@@ -240,13 +240,13 @@ WaitUntil seconds(double s) {
         [sched, deadline, first] {
             return sched->frame() >= first && sched->clock().monotonic_ms() >= deadline;
         },
-        WaitSpec{false, deadline});
+        WaitOptions{false, deadline});
 }
 
 WaitUntil until(std::function<bool()> ready) { return WaitUntil(std::move(ready)); }
 
 WaitUntil until_woken(std::function<bool()> ready, std::optional<std::int64_t> deadline_ms) {
-    return WaitUntil(std::move(ready), WaitSpec{false, deadline_ms});
+    return WaitUntil(std::move(ready), WaitOptions{false, deadline_ms});
 }
 
 }  // namespace vaq::engine

@@ -102,7 +102,7 @@ public:
 
     // Used by the awaitables.
     struct Entry;
-    bool park(std::coroutine_handle<> leaf, std::function<bool()> ready, WaitSpec spec);
+    bool park(std::coroutine_handle<> leaf, std::function<bool()> ready, WaitOptions options);
 
 private:
     TaskHandle start(std::coroutine_handle<> root, detail::TaskPromiseBase* promise,

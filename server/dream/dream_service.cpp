@@ -105,12 +105,12 @@ RoutineReply DreamService::handle(const std::string& user, const DreamRequest& r
     if (!deck && !is_room_action(request.action)) return RoutineReply::refuse(Refusal::rule("未知的梦境操作。"));
     if (!crypto::is_uuid(request.request_id)) return RoutineReply::refuse(Refusal::bad_param("p_request"));
 
-    ChangeSpec spec;
-    spec.routine = ROUTINE;
-    spec.request_id = request.request_id;
-    spec.placement = RulePlacement::in_transaction;
-    spec.reply = ReplyForm::reply;
-    RoutineReply changed = pipeline_.run(user, spec, [&](Change& ch) { return change(ch, request); });
+    ChangePlan plan;
+    plan.routine = ROUTINE;
+    plan.request_id = request.request_id;
+    plan.placement = RulePlacement::in_transaction;
+    plan.reply = ReplyForm::reply;
+    RoutineReply changed = pipeline_.run(user, plan, [&](Change& ch) { return change(ch, request); });
     if (changed.refusal) return changed;
     // The reply shows the room as it stands now, also for a repeat of an earlier request.
     Json stored = Json::parse(changed.body, nullptr, false);

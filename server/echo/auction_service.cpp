@@ -253,15 +253,15 @@ RoutineReply AuctionService::run(const std::string& user_id, const AuctionReques
     if (!is_action(request.action)) return RoutineReply::refuse(Refusal::rule("未知的拍卖操作。"));
     const bool change = request.action != "browse";
     if (change && request.rules_version != AUCTION_RULES_VERSION) return RoutineReply::refuse(Refusal::stale());
-    ChangeSpec spec;
-    spec.routine = AUCTION_ROUTINE;
-    spec.reply = ReplyForm::with_game;
+    ChangePlan plan;
+    plan.routine = AUCTION_ROUTINE;
+    plan.reply = ReplyForm::with_game;
     if (change) {
-        spec.request_id = request.request_id;
-        spec.expected = request.expected;
-        spec.placement = RulePlacement::in_transaction;
+        plan.request_id = request.request_id;
+        plan.expected = request.expected;
+        plan.placement = RulePlacement::in_transaction;
     }
-    RoutineReply reply = pipeline_.run(user_id, spec, change ? rule(request) : Rule());
+    RoutineReply reply = pipeline_.run(user_id, plan, change ? rule(request) : Rule());
     if (reply.refusal) return reply;
     auto lease = db_.acquire();
     std::string body = lists(*lease, user_id, request.page).dump();

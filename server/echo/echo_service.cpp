@@ -492,16 +492,16 @@ RoutineReply EchoService::run(const std::string& user_id, const EchoRequest& req
     if (!is_action(request.action)) return RoutineReply::refuse(Refusal::rule("未知的回响名操作。"));
     const bool change = request.action != "overview" && request.action != "browse";
     if (change && request.rules_version != HUB_RULES_VERSION) return RoutineReply::refuse(Refusal::stale());
-    ChangeSpec spec;
-    spec.routine = HUB_ROUTINE;
-    spec.reply = ReplyForm::with_game;
+    ChangePlan plan;
+    plan.routine = HUB_ROUTINE;
+    plan.reply = ReplyForm::with_game;
     if (change) {
-        spec.request_id = request.request_id;
+        plan.request_id = request.request_id;
         // No expectation is no licence to change blind: -1 never matches a revision.
-        spec.expected = request.expected;
-        spec.placement = RulePlacement::in_transaction;
+        plan.expected = request.expected;
+        plan.placement = RulePlacement::in_transaction;
     }
-    RoutineReply reply = pipeline_.run(user_id, spec, change ? rule(request) : Rule());
+    RoutineReply reply = pipeline_.run(user_id, plan, change ? rule(request) : Rule());
     if (reply.refusal) return reply;
     // Read after the commit: the change is in it, and a repeated request id gets today's hub.
     auto lease = db_.acquire();

@@ -65,21 +65,21 @@ ChangePipeline::ChangePipeline(Database& db, const Clock& clock, ChangeBus& bus,
 }
 
 // Stored reply → read → expected revision → rule → validate. A reply when the pipeline ends here.
-std::optional<RoutineReply> ChangePipeline::decide(Connection& c, const std::string& user_id, const ChangeSpec& spec,
+std::optional<RoutineReply> ChangePipeline::decide(Connection& c, const std::string& user_id, const ChangePlan& plan,
                                                    const Rule& rule, const GameContent& content, Attempt& a)
 {
     a = Attempt{};
     a.now = clock_.unix_seconds();
-    if (!spec.request_id.empty()) {
-        a.replay = RequestIds::stored_reply(c, user_id, spec.routine, spec.request_id);
+    if (!plan.request_id.empty()) {
+        a.replay = RequestIds::stored_reply(c, user_id, plan.routine, plan.request_id);
         if (a.replay) return std::nullopt;
     }
     a.stored = game_.load(c, user_id, content, a.now);
-    if ((spec.expected && (!a.stored.exists || *spec.expected != a.stored.revision)) ||
-        (spec.content_version && *spec.content_version != content.version())) {
+    if ((plan.expected && (!a.stored.exists || *plan.expected != a.stored.revision)) ||
+        (plan.content_version && *plan.content_version != content.version())) {
         // Outside a transaction each read is its own: the same request may have committed
         // between the two, and then this is its repeat, not a stale change.
-        if (!spec.request_id.empty()) a.replay = RequestIds::stored_reply(c, user_id, spec.routine, spec.request_id);
+        if (!plan.request_id.empty()) a.replay = RequestIds::stored_reply(c, user_id, plan.routine, plan.request_id);
         if (a.replay) return std::nullopt;
         return RoutineReply::refuse(Refusal::stale());
     }
@@ -129,83 +129,83 @@ std::optional<RoutineReply> ChangePipeline::decide(Connection& c, const std::str
 }
 
 // Write → remember → announce → commit. False when the player moved on since the read.
-bool ChangePipeline::store(WriteTransaction& tx, const std::string& user_id, const ChangeSpec& spec, const Attempt& a)
+bool ChangePipeline::store(WriteTransaction& tx, const std::string& user_id, const ChangePlan& plan, const Attempt& a)
 {
     Connection& c = tx.conn();
     if (a.write) {
         std::optional<std::int64_t> read = a.stored.exists ? std::optional(a.stored.revision) : std::nullopt;
         if (!GameStore::write(c, user_id, read, {a.revision, model::dump_json(a.state)}, a.now)) return false;
     }
-    if (!spec.request_id.empty()) RequestIds::remember(c, user_id, spec.routine, spec.request_id, a.reply.dump(), a.now);
+    if (!plan.request_id.empty()) RequestIds::remember(c, user_id, plan.routine, plan.request_id, a.reply.dump(), a.now);
     for (const RowChange& row : a.rows) bus_.announce(c, row);
     prune_request_ids(c, a.now);
     tx.commit();
     return true;
 }
 
-RoutineReply ChangePipeline::run(const std::string& user_id, const ChangeSpec& spec, const Rule& rule)
+RoutineReply ChangePipeline::run(const std::string& user_id, const ChangePlan& plan, const Rule& rule)
 {
     auto content = game_.current_content();
     if (!content) return RoutineReply::refuse(Refusal::rule("卡牌数据尚未发布，请稍后重试。"));
     Attempt a;
 
-    if (spec.placement == RulePlacement::in_transaction) {
+    if (plan.placement == RulePlacement::in_transaction) {
         std::optional<RoutineReply> ended;
         run_write(db_, [&](WriteTransaction& tx) {
-            ended = decide(tx.conn(), user_id, spec, rule, *content, a);
+            ended = decide(tx.conn(), user_id, plan, rule, *content, a);
             if (ended || a.replay) return;  // rolled back: the rule's own writes go too
             // Under row locks nothing moves between this transaction's read and write.
-            if (!store(tx, user_id, spec, a)) throw StoreConflict(spec.routine + ": the player moved during the change");
+            if (!store(tx, user_id, plan, a)) throw StoreConflict(plan.routine + ": the player moved during the change");
         });
         if (ended) return *ended;
-        if (a.replay) return replay(user_id, spec, *content, *a.replay);
+        if (a.replay) return replay(user_id, plan, *content, *a.replay);
         bus_.committed(a.rows);
-        return answer(user_id, spec, *content, a.reply, a.state, a.revision);
+        return answer(user_id, plan, *content, a.reply, a.state, a.revision);
     }
 
     for (int attempt = 1; attempt <= kWriteAttempts; ++attempt) {
         {
             auto lease = db_.acquire();
-            if (auto ended = decide(*lease, user_id, spec, rule, *content, a)) return *ended;
+            if (auto ended = decide(*lease, user_id, plan, rule, *content, a)) return *ended;
         }
-        if (a.replay) return replay(user_id, spec, *content, *a.replay);
-        if (!a.write && spec.request_id.empty() && a.rows.empty())
-            return answer(user_id, spec, *content, a.reply, a.state, a.revision);
+        if (a.replay) return replay(user_id, plan, *content, *a.replay);
+        if (!a.write && plan.request_id.empty() && a.rows.empty())
+            return answer(user_id, plan, *content, a.reply, a.state, a.revision);
         bool stored = run_write(db_, [&](WriteTransaction& tx) {
             // The same request may have been applied by another process since the read.
-            if (!spec.request_id.empty()) {
-                a.replay = RequestIds::stored_reply(tx.conn(), user_id, spec.routine, spec.request_id);
+            if (!plan.request_id.empty()) {
+                a.replay = RequestIds::stored_reply(tx.conn(), user_id, plan.routine, plan.request_id);
                 if (a.replay) return true;
             }
-            return store(tx, user_id, spec, a);
+            return store(tx, user_id, plan, a);
         });
-        if (a.replay) return replay(user_id, spec, *content, *a.replay);
+        if (a.replay) return replay(user_id, plan, *content, *a.replay);
         if (stored) {
             bus_.committed(a.rows);
-            return answer(user_id, spec, *content, a.reply, a.state, a.revision);
+            return answer(user_id, plan, *content, a.reply, a.state, a.revision);
         }
         // The player changed since the read: a client that named its revision is told so; a
         // routine without one runs its rule again on the new state.
-        if (spec.expected) return RoutineReply::refuse(Refusal::stale());
+        if (plan.expected) return RoutineReply::refuse(Refusal::stale());
         conflict_pause(attempt + 1);
     }
-    throw StoreConflict(spec.routine + ": the player kept changing");
+    throw StoreConflict(plan.routine + ": the player kept changing");
 }
 
-RoutineReply ChangePipeline::answer(const std::string& user_id, const ChangeSpec& spec, const GameContent& content,
+RoutineReply ChangePipeline::answer(const std::string& user_id, const ChangePlan& plan, const GameContent& content,
                                     const Json& reply, const Json& state, std::int64_t revision)
 {
-    if (spec.reply == ReplyForm::reply) return {std::nullopt, reply.is_object() ? reply.dump() : std::string("{}")};
+    if (plan.reply == ReplyForm::reply) return {std::nullopt, reply.is_object() ? reply.dump() : std::string("{}")};
     std::string record = game_.record_text(content, state, revision, user_id);
-    if (spec.reply == ReplyForm::record) return {std::nullopt, std::move(record)};
+    if (plan.reply == ReplyForm::record) return {std::nullopt, std::move(record)};
     return {std::nullopt, with_game(reply, record)};
 }
 
 // Applied before: the reply lost in flight, with the current record.
-RoutineReply ChangePipeline::replay(const std::string& user_id, const ChangeSpec& spec, const GameContent& content,
+RoutineReply ChangePipeline::replay(const std::string& user_id, const ChangePlan& plan, const GameContent& content,
                                     const std::string& stored_reply)
 {
-    if (spec.reply == ReplyForm::reply) return {std::nullopt, stored_reply.empty() ? std::string("{}") : stored_reply};
+    if (plan.reply == ReplyForm::reply) return {std::nullopt, stored_reply.empty() ? std::string("{}") : stored_reply};
     std::int64_t now = clock_.unix_seconds();
     auto lease = db_.acquire();
     GameService::Stored s = game_.load(*lease, user_id, content, now);
@@ -213,7 +213,7 @@ RoutineReply ChangePipeline::replay(const std::string& user_id, const ChangeSpec
     if (!reply.is_object()) reply = Json::object();
     std::optional<Json> moved = settled(s.state, content, now);
     std::string record = game_.record_text(content, moved ? *moved : s.state, s.revision, user_id, &*lease);
-    if (spec.reply == ReplyForm::record) return {std::nullopt, std::move(record)};
+    if (plan.reply == ReplyForm::record) return {std::nullopt, std::move(record)};
     return {std::nullopt, with_game(reply, record)};
 }
 

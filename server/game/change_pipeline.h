@@ -35,7 +35,7 @@ enum class RulePlacement { on_snapshot, in_transaction };
 // routines whose answer is not the game record (the duel's rooms).
 enum class ReplyForm { record, with_game, reply };
 
-struct ChangeSpec {
+struct ChangePlan {
     std::string routine;                         // names the request ids
     std::string request_id;                      // empty: the routine's requests carry none
     std::optional<std::int64_t> expected;        // the game revision the client saw, when it sends one
@@ -74,16 +74,16 @@ public:
     ChangePipeline(Database& db, const Clock& clock, ChangeBus& bus, GameService& game,
                    std::int64_t request_id_keep_seconds);
 
-    RoutineReply run(const std::string& user_id, const ChangeSpec& spec, const Rule& rule);
+    RoutineReply run(const std::string& user_id, const ChangePlan& plan, const Rule& rule);
 
 private:
     struct Attempt;
-    std::optional<RoutineReply> decide(Connection& c, const std::string& user_id, const ChangeSpec& spec,
+    std::optional<RoutineReply> decide(Connection& c, const std::string& user_id, const ChangePlan& plan,
                                        const Rule& rule, const GameContent& content, Attempt& a);
-    bool store(WriteTransaction& tx, const std::string& user_id, const ChangeSpec& spec, const Attempt& a);
-    RoutineReply answer(const std::string& user_id, const ChangeSpec& spec, const GameContent& content,
+    bool store(WriteTransaction& tx, const std::string& user_id, const ChangePlan& plan, const Attempt& a);
+    RoutineReply answer(const std::string& user_id, const ChangePlan& plan, const GameContent& content,
                         const Json& reply, const Json& state, std::int64_t revision);
-    RoutineReply replay(const std::string& user_id, const ChangeSpec& spec, const GameContent& content,
+    RoutineReply replay(const std::string& user_id, const ChangePlan& plan, const GameContent& content,
                         const std::string& stored_reply);
     void prune_request_ids(Connection& c, std::int64_t now);
 

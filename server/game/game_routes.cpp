@@ -18,7 +18,7 @@ void install_game_routes(Gateway& gateway, GameService& game, ChangePipeline& pi
         if (p.refusal()) return RoutineReply::refuse(*p.refusal());
         if (!r.request_id.empty() && !crypto::is_uuid(r.request_id))
             return RoutineReply::refuse(Refusal::bad_param("p_request"));
-        return pipeline.run(caller.user_id, game.spec(r), game.action_rule(r));
+        return pipeline.run(caller.user_id, game.plan(r), game.action_rule(r));
     });
 }
 

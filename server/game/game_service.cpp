@@ -107,19 +107,19 @@ std::string GameService::record_text(const GameContent& content, const Json& sta
     return out;
 }
 
-ChangeSpec GameService::spec(const GameRequest& request) const
+ChangePlan GameService::plan(const GameRequest& request) const
 {
-    ChangeSpec spec;
-    spec.routine = "vaq_game";
-    spec.reply = ReplyForm::record;
-    if (request.action == "sync") return spec;
-    spec.request_id = request.request_id;
+    ChangePlan plan;
+    plan.routine = "vaq_game";
+    plan.reply = ReplyForm::record;
+    if (request.action == "sync") return plan;
+    plan.request_id = request.request_id;
     // No expectation is no licence to write blind: -1 never matches a revision.
-    spec.expected = request.expected;
-    spec.content_version = request.content_version;
+    plan.expected = request.expected;
+    plan.content_version = request.content_version;
     std::lock_guard lock(mutex_);
-    if (guards_->count(request.action)) spec.placement = RulePlacement::in_transaction;
-    return spec;
+    if (guards_->count(request.action)) plan.placement = RulePlacement::in_transaction;
+    return plan;
 }
 
 Rule GameService::action_rule(const GameRequest& request) const
@@ -145,10 +145,10 @@ Rule GameService::action_rule(const GameRequest& request) const
 
 RoutineReply current_record(ChangePipeline& pipeline, const std::string& user_id, const std::string& routine)
 {
-    ChangeSpec spec;
-    spec.routine = routine;
-    spec.reply = ReplyForm::record;
-    return pipeline.run(user_id, spec, {});
+    ChangePlan plan;
+    plan.routine = routine;
+    plan.reply = ReplyForm::record;
+    return pipeline.run(user_id, plan, {});
 }
 
 }  // namespace vaq::server

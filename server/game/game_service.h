@@ -60,8 +60,8 @@ public:
 
     // vaq_game's rule for one request: the model's action on the state brought up to date.
     Rule action_rule(const GameRequest& request) const;
-    // The spec vaq_game's requests run with.
-    ChangeSpec spec(const GameRequest& request) const;
+    // The plan vaq_game's requests run with.
+    ChangePlan plan(const GameRequest& request) const;
 
 private:
     struct Member {

@@ -118,11 +118,11 @@ RoutineReply LiveService::run(const std::string& user_id, const std::string& act
 
 RoutineReply LiveService::claim(const std::string& user_id)
 {
-    ChangeSpec spec;
-    spec.routine = "vaq_live";
-    spec.placement = RulePlacement::in_transaction;
-    spec.reply = ReplyForm::reply;
-    return pipeline_.run(user_id, spec, [this](Change& ch) -> std::optional<Refusal> {
+    ChangePlan plan;
+    plan.routine = "vaq_live";
+    plan.placement = RulePlacement::in_transaction;
+    plan.reply = ReplyForm::reply;
+    return pipeline_.run(user_id, plan, [this](Change& ch) -> std::optional<Refusal> {
         const std::int64_t n = LiveStore::claim_all(ch.conn, ch.user_id, ch.now);
         if (n == 0) return Refusal::rule("没有待领取的奖励。");
         Json& station = ch.state["station"];

@@ -65,10 +65,10 @@ RoutineReply MailService::mailbox(const std::string& user_id, const MailRequest&
         return RoutineReply::ok(mailbox_page(*lease, user_id, r.page));
     }
     if (action == "claim") {
-        ChangeSpec spec;
-        spec.routine = "vaq_mailbox";
-        spec.placement = RulePlacement::in_transaction;
-        return pipeline_.run(user_id, spec, [&](Change& ch) -> std::optional<Refusal> {
+        ChangePlan plan;
+        plan.routine = "vaq_mailbox";
+        plan.placement = RulePlacement::in_transaction;
+        return pipeline_.run(user_id, plan, [&](Change& ch) -> std::optional<Refusal> {
             auto m = MailStore::load(ch.conn, user_id, r.id, true);
             if (!m) return Refusal::rule(kNoLetter);
             if (!has_rewards(*m)) return Refusal::rule("这封信没有附件。");

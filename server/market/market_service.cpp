@@ -128,17 +128,17 @@ Rule MarketService::rule(const MarketRequest& request)
 RoutineReply MarketService::run(const std::string& user_id, const MarketRequest& request)
 {
     if (!market::is_action(request.action)) return RoutineReply::refuse(Refusal::rule("未知集市操作。"));
-    ChangeSpec spec;
-    spec.routine = market::ROUTINE;
-    spec.reply = ReplyForm::with_game;
+    ChangePlan plan;
+    plan.routine = market::ROUTINE;
+    plan.reply = ReplyForm::with_game;
     if (request.action != "browse") {
-        spec.request_id = request.request_id;
+        plan.request_id = request.request_id;
         // No expectation is no licence to trade blind: -1 never matches a revision.
-        spec.expected = request.expected;
-        spec.content_version = request.content_version;
-        spec.placement = RulePlacement::in_transaction;
+        plan.expected = request.expected;
+        plan.content_version = request.content_version;
+        plan.placement = RulePlacement::in_transaction;
     }
-    RoutineReply reply = pipeline_.run(user_id, spec, rule(request));
+    RoutineReply reply = pipeline_.run(user_id, plan, rule(request));
     if (reply.refusal) return reply;
     // Read after the commit: the player's own change is in it, and a repeated request id gets
     // today's market with the stored outcome.

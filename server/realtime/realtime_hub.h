@@ -82,11 +82,11 @@ private:
     std::unordered_map<std::string, ByColumn> subs_;
     std::unordered_map<const void*, std::vector<Place>> places_;  // each owner's subscriptions
     std::vector<std::pair<std::string, ChannelCheck>> checks_;
-    struct TableSpec {
+    struct TableEntry {
         std::vector<std::string> filter_columns;
         RowReader reader;
     };
-    std::map<std::string, TableSpec> tables_;
+    std::map<std::string, TableEntry> tables_;
     std::int64_t next_id_ = 1;
 };
 

@@ -19,10 +19,10 @@ std::string RedeemService::normalized(const std::string& typed)
 
 RoutineReply RedeemService::redeem(const std::string& user_id, const std::string& typed_code)
 {
-    ChangeSpec spec;
-    spec.routine = "vaq_redeem";
-    spec.placement = RulePlacement::in_transaction;
-    return pipeline_.run(user_id, spec, [&](Change& ch) -> std::optional<Refusal> {
+    ChangePlan plan;
+    plan.routine = "vaq_redeem";
+    plan.placement = RulePlacement::in_transaction;
+    return pipeline_.run(user_id, plan, [&](Change& ch) -> std::optional<Refusal> {
         ch.reply = {{"error", ""}, {"rewards", Json::object()}, {"already", false}};
         auto refuse = [&](const char* text) {
             ch.reply["error"] = text;

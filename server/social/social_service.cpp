@@ -87,12 +87,12 @@ Json SocialService::overview(Connection& c, const std::string& user_id)
 RoutineReply SocialService::social(const std::string& user_id, const SocialRequest& r)
 {
     FriendDirectory::ensure_code(db_, user_id);
-    ChangeSpec spec;
-    spec.routine = "vaq_social";
+    ChangePlan plan;
+    plan.routine = "vaq_social";
     const std::string& action = r.action;
 
     if (action == "overview" || action == "lookup") {
-        return pipeline_.run(user_id, spec, [&](Change& ch) -> std::optional<Refusal> {
+        return pipeline_.run(user_id, plan, [&](Change& ch) -> std::optional<Refusal> {
             Json reply = overview(ch.conn, user_id);
             if (action == "lookup") {
                 std::string peer;
@@ -108,12 +108,12 @@ RoutineReply SocialService::social(const std::string& user_id, const SocialReque
         });
     }
 
-    spec.placement = RulePlacement::in_transaction;
+    plan.placement = RulePlacement::in_transaction;
     if (action == "gift") {
-        spec.request_id = r.request_id;
-        if (r.game_revision >= 0) spec.expected = r.game_revision;
-        if (!r.content_version.empty()) spec.content_version = r.content_version;
-        return pipeline_.run(user_id, spec, [&](Change& ch) -> std::optional<Refusal> {
+        plan.request_id = r.request_id;
+        if (r.game_revision >= 0) plan.expected = r.game_revision;
+        if (!r.content_version.empty()) plan.content_version = r.content_version;
+        return pipeline_.run(user_id, plan, [&](Change& ch) -> std::optional<Refusal> {
             std::string peer;
             if (auto refusal = peer_of(ch.conn, user_id, r.code, peer)) return refusal;
             if (FriendStore::relation(ch.conn, PlayerPair::of(user_id, peer), true).status != "accepted")
@@ -144,7 +144,7 @@ RoutineReply SocialService::social(const std::string& user_id, const SocialReque
         });
     }
 
-    return pipeline_.run(user_id, spec, [&](Change& ch) -> std::optional<Refusal> {
+    return pipeline_.run(user_id, plan, [&](Change& ch) -> std::optional<Refusal> {
         std::string peer;
         if (auto refusal = peer_of(ch.conn, user_id, r.code, peer)) return refusal;
         PlayerPair pair = PlayerPair::of(user_id, peer);
@@ -192,10 +192,10 @@ RoutineReply SocialService::note(const std::string& user_id, const std::string& 
 RoutineReply SocialService::claim(const std::string& user_id, const std::string& delivery_id)
 {
     FriendDirectory::ensure_code(db_, user_id);
-    ChangeSpec spec;
-    spec.routine = "vaq_claim_delivery";
-    spec.placement = RulePlacement::in_transaction;
-    return pipeline_.run(user_id, spec, [&](Change& ch) -> std::optional<Refusal> {
+    ChangePlan plan;
+    plan.routine = "vaq_claim_delivery";
+    plan.placement = RulePlacement::in_transaction;
+    return pipeline_.run(user_id, plan, [&](Change& ch) -> std::optional<Refusal> {
         if (auto refusal = Deliveries::claim(ch, delivery_id)) return refusal;
         ch.reply["social"] = overview(ch.conn, user_id);
         return std::nullopt;

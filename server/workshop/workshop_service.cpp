@@ -154,10 +154,10 @@ Json WorkshopService::visit(Change& ch, const std::string& owner)
 
 RoutineReply WorkshopService::friend_workshop(const std::string& user_id, const FriendWorkshopRequest& r)
 {
-    ChangeSpec spec;
-    spec.routine = fw::ROUTINE;
+    ChangePlan plan;
+    plan.routine = fw::ROUTINE;
     if (r.action == "view") {
-        return pipeline_.run(user_id, spec, [&](Change& ch) -> std::optional<Refusal> {
+        return pipeline_.run(user_id, plan, [&](Change& ch) -> std::optional<Refusal> {
             std::string owner;
             if (auto refusal = friend_by_code(ch.conn, user_id, r.code, owner)) return refusal;
             return view(ch, owner);
@@ -165,12 +165,12 @@ RoutineReply WorkshopService::friend_workshop(const std::string& user_id, const 
     }
     if (r.action != "borrow" && r.action != "claim" && r.action != "assist")
         return RoutineReply::refuse(Refusal::rule("未知余忆台操作。"));
-    spec.placement = RulePlacement::in_transaction;
-    spec.request_id = r.request_id;
+    plan.placement = RulePlacement::in_transaction;
+    plan.request_id = r.request_id;
     // As vaq_game: a change names the record it was made on; none given never matches.
-    spec.expected = r.expected.value_or(-1);
-    spec.content_version = r.content_version;
-    return pipeline_.run(user_id, spec, [&](Change& ch) -> std::optional<Refusal> {
+    plan.expected = r.expected.value_or(-1);
+    plan.content_version = r.content_version;
+    return pipeline_.run(user_id, plan, [&](Change& ch) -> std::optional<Refusal> {
         if (r.action == "claim") {
             if (auto refusal = claim(ch, r.args)) return refusal;
             // The page of the friend opened last gets that friend's workshop back.
@@ -310,10 +310,10 @@ std::optional<Refusal> WorkshopService::craft_guard(Change& ch, const GameReques
 
 RoutineReply WorkshopService::share_recipes(const std::string& user_id, const std::string& code, const std::string& set_id)
 {
-    ChangeSpec spec;
-    spec.routine = fw::SHARE_ROUTINE;
-    spec.placement = RulePlacement::in_transaction;
-    return pipeline_.run(user_id, spec, [&](Change& ch) -> std::optional<Refusal> {
+    ChangePlan plan;
+    plan.routine = fw::SHARE_ROUTINE;
+    plan.placement = RulePlacement::in_transaction;
+    return pipeline_.run(user_id, plan, [&](Change& ch) -> std::optional<Refusal> {
         auto peer = FriendDirectory::user_by_code(ch.conn, code);
         if (peer && *peer == user_id) return Refusal::rule("这是你自己的好友编号。");
         if (!peer || !FriendDirectory::are_friends(ch.conn, user_id, *peer))

@@ -41,11 +41,11 @@ void ProbeFamily::install(ServiceContext& context)
         std::int64_t coins = p.integer("p_coins", 0);
         if (p.refusal()) return RoutineReply::refuse(*p.refusal());
         if (!crypto::is_uuid(request)) return RoutineReply::refuse(Refusal::bad_param("p_request"));
-        ChangeSpec spec;
-        spec.routine = "vaq_probe_note";
-        spec.request_id = request;
-        spec.placement = RulePlacement::in_transaction;
-        return pipeline.run(caller.user_id, spec, [&](Change& ch) -> std::optional<Refusal> {
+        ChangePlan plan;
+        plan.routine = "vaq_probe_note";
+        plan.request_id = request;
+        plan.placement = RulePlacement::in_transaction;
+        return pipeline.run(caller.user_id, plan, [&](Change& ch) -> std::optional<Refusal> {
             std::string id = crypto::uuid_v4();
             ch.conn.prepare("INSERT INTO vaq_probe_events (id, user_id, body, created_at) VALUES (?, ?, ?, ?)")
                 .bind(1, id)
