@@ -58,12 +58,7 @@ struct Player {
     }
 };
 
-struct Kind {
-    std::vector<double> ms;
-    long requests = 0, refused = 0, errors = 0;
-    double seconds = 0;
-};
-std::map<std::string, Kind> figures;
+Figures figures;
 std::vector<std::int64_t> listing_ids;
 std::mutex ids_mutex;
 
@@ -173,47 +168,16 @@ void BM_Market(benchmark::State& state, std::string engine)
         for (const char* kind : {"browse", "sync", "buy", "trip"}) run_kind(setup.base, engine, kind, seconds);
         state.SetIterationTime(4.0 * seconds);
     }
-    for (const char* kind : {"browse", "sync", "buy", "trip"}) {
-        Kind& k = figures[engine + "/" + kind];
-        const std::string name = kind;
-        state.counters[name + "_per_s"] = static_cast<double>(k.requests) / k.seconds;
-        state.counters[name + "_p50_ms"] = percentile(k.ms, 0.50);
-        state.counters[name + "_p99_ms"] = percentile(k.ms, 0.99);
-        state.counters[name + "_errors"] = static_cast<double>(k.errors);
-    }
+    count_kinds(state, figures, engine + "/", {"browse", "sync", "buy", "trip"});
     state.counters["buy_refused"] = static_cast<double>(figures[engine + "/buy"].refused);
     state.counters["listings"] = static_cast<double>(listing_ids.size());
-}
-
-void beside(const std::string& engine, const char* market, const char* game)
-{
-    auto a = figures.find(engine + "/" + market), b = figures.find(engine + "/" + game);
-    if (a == figures.end() || b == figures.end() || b->second.requests == 0) return;
-    Kind &x = a->second, &y = b->second;
-    std::printf("  %-10s %-6s / %-5s  per s %.2f   p50 %.2f   p99 %.2f\n", engine.c_str(), market, game,
-                (static_cast<double>(x.requests) / x.seconds) / (static_cast<double>(y.requests) / y.seconds),
-                percentile(x.ms, 0.5) / percentile(y.ms, 0.5), percentile(x.ms, 0.99) / percentile(y.ms, 0.99));
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    std::vector<std::string> engines = {"sqlite", "postgresql"};
-    if (const char* only = std::getenv("VAQ_BENCH_ENGINES")) engines = {only};
-    for (const std::string& engine : engines)
-        benchmark::RegisterBenchmark(("BM_Market/" + engine + "/64").c_str(), BM_Market, engine)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kSecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("\nthe market beside vaq_game (same run, same server, 64 clients):\n");
-    for (const std::string& engine : engines) {
-        beside(engine, "browse", "sync");
-        beside(engine, "buy", "trip");
-    }
-    benchmark::Shutdown();
-    return 0;
+    return run_per_engine(argc, argv, "BM_Market", BM_Market,
+                          "the market beside vaq_game (same run, same server, 64 clients)", figures,
+                          {{"browse", "sync"}, {"buy", "trip"}});
 }

@@ -77,12 +77,7 @@ std::pair<std::string, std::size_t> cover_of_size(std::size_t size)
     return {text, 16};
 }
 
-struct Kind {
-    std::vector<double> ms;
-    long requests = 0, errors = 0;
-    double seconds = 0;
-};
-std::map<std::string, Kind> figures;
+Figures figures;
 
 Client signed_in(const std::string& base, const std::string& email, Json* record = nullptr)
 {
@@ -224,47 +219,15 @@ void BM_Space(benchmark::State& state, std::string engine)
             took += timed([&] { run_kind(setup.base, engine, kind, seconds, players / 10); });
         state.SetIterationTime(took / 1000);
     }
-    for (const char* kind : {"top", "deep", "sync", "trip", "upload"}) {
-        Kind& k = figures[engine + "/" + kind];
-        const std::string name = kind;
-        state.counters[name + "_per_s"] = static_cast<double>(k.requests) / k.seconds;
-        state.counters[name + "_p50_ms"] = percentile(k.ms, 0.50);
-        state.counters[name + "_p99_ms"] = percentile(k.ms, 0.99);
-        state.counters[name + "_errors"] = static_cast<double>(k.errors);
-    }
+    count_kinds(state, figures, engine + "/", {"top", "deep", "sync", "trip", "upload"});
     state.counters["fill_s"] = fill_seconds;
-}
-
-void beside(const std::string& engine, const char* board, const char* reference)
-{
-    auto a = figures.find(engine + "/" + board), b = figures.find(engine + "/" + reference);
-    if (a == figures.end() || b == figures.end() || b->second.requests == 0) return;
-    Kind &x = a->second, &y = b->second;
-    std::printf("  %-10s %-6s / %-4s  per s %.2f   p50 %.2f   p99 %.2f\n", engine.c_str(), board, reference,
-                (static_cast<double>(x.requests) / x.seconds) / (static_cast<double>(y.requests) / y.seconds),
-                percentile(x.ms, 0.5) / percentile(y.ms, 0.5), percentile(x.ms, 0.99) / percentile(y.ms, 0.99));
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    std::vector<std::string> engines = {"sqlite", "postgresql"};
-    if (const char* only = std::getenv("VAQ_BENCH_ENGINES")) engines = {only};
-    for (const std::string& engine : engines)
-        benchmark::RegisterBenchmark(("BM_Space/" + engine + "/64").c_str(), BM_Space, engine)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kSecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("\nthe space beside vaq_game (same run, same server, 64 clients):\n");
-    for (const std::string& engine : engines) {
-        beside(engine, "top", "sync");
-        beside(engine, "deep", "sync");
-        beside(engine, "upload", "trip");
-    }
-    benchmark::Shutdown();
-    return 0;
+    return run_per_engine(argc, argv, "BM_Space", BM_Space,
+                          "the space beside vaq_game (same run, same server, 64 clients)", figures,
+                          {{"top", "sync"}, {"deep", "sync"}, {"upload", "trip"}});
 }

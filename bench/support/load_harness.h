@@ -3,6 +3,7 @@
 // vaq-server processes on loopback (one on SQLite, or one or more on a throwaway PostgreSQL
 // cluster behind haproxy) with the fixture release published. Header-only: each bench is one
 // program.
+#include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -287,5 +289,61 @@ private:
     std::string root_;
     std::vector<pid_t> pids_;
 };
+
+// One kind of request of a run: every latency, the counts and the span it ran.
+struct Kind {
+    std::vector<double> ms;
+    long requests = 0, refused = 0, errors = 0;
+    double seconds = 0;
+};
+using Figures = std::map<std::string, Kind>;
+
+// <kind>_per_s, _p50_ms, _p99_ms and _errors of `prefix + kind` for each kind.
+inline void count_kinds(benchmark::State& state, Figures& figures, const std::string& prefix,
+                        std::initializer_list<const char*> kinds)
+{
+    for (const char* kind : kinds) {
+        Kind& k = figures[prefix + kind];
+        const std::string name = kind;
+        state.counters[name + "_per_s"] = static_cast<double>(k.requests) / k.seconds;
+        state.counters[name + "_p50_ms"] = percentile(k.ms, 0.50);
+        state.counters[name + "_p99_ms"] = percentile(k.ms, 0.99);
+        state.counters[name + "_errors"] = static_cast<double>(k.errors);
+    }
+}
+
+// One line: the rate and the percentiles of `mine` over those of `reference` of the same run.
+inline void print_beside(Figures& figures, const std::string& engine, const char* mine, const char* reference)
+{
+    auto a = figures.find(engine + "/" + mine), b = figures.find(engine + "/" + reference);
+    if (a == figures.end() || b == figures.end() || b->second.requests == 0) return;
+    Kind &x = a->second, &y = b->second;
+    std::printf("  %-10s %-6s / %-5s  per s %.2f   p50 %.2f   p99 %.2f\n", engine.c_str(), mine, reference,
+                (static_cast<double>(x.requests) / x.seconds) / (static_cast<double>(y.requests) / y.seconds),
+                percentile(x.ms, 0.5) / percentile(y.ms, 0.5), percentile(x.ms, 0.99) / percentile(y.ms, 0.99));
+}
+
+// Registers `name/<engine>/64` for SQLite and PostgreSQL (or VAQ_BENCH_ENGINES), runs them, then
+// prints each pair of kinds beside each other under `title`.
+inline int run_per_engine(int argc, char** argv, const std::string& name, void (*bench)(benchmark::State&, std::string),
+                          const char* title, Figures& figures,
+                          std::initializer_list<std::pair<const char*, const char*>> pairs)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    std::vector<std::string> engines = {"sqlite", "postgresql"};
+    if (const char* only = std::getenv("VAQ_BENCH_ENGINES")) engines = {only};
+    for (const std::string& engine : engines)
+        benchmark::RegisterBenchmark((name + "/" + engine + "/64").c_str(), bench, engine)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\n%s:\n", title);
+    for (const std::string& engine : engines)
+        for (const auto& [mine, reference] : pairs) print_beside(figures, engine, mine, reference);
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace vaq::bench::load

@@ -24,94 +24,18 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/load_harness.h"
 #include "server/core/crypto.h"
 #include "server/core/json.h"
 #include "server/core/settings.h"
 #include "server/tests/support/fixture_release.h"
 
 using namespace vaq::server;
-using Clock_ = std::chrono::steady_clock;
-namespace fs = std::filesystem;
+using namespace vaq::bench::load;
 
 namespace {
 
-std::size_t collect(char* d, std::size_t s, std::size_t n, void* u)
-{
-    static_cast<std::string*>(u)->append(d, s * n);
-    return s * n;
-}
-
-class Client {
-public:
-    Client(std::string base, const std::string& key) : base_(std::move(base)), curl_(curl_easy_init())
-    {
-        headers_ = curl_slist_append(headers_, ("apikey: " + key).c_str());
-        headers_ = curl_slist_append(headers_, "Content-Type: application/json");
-    }
-    ~Client()
-    {
-        curl_slist_free_all(headers_);
-        curl_slist_free_all(auth_);
-        curl_easy_cleanup(curl_);
-    }
-    void set_token(const std::string& t)
-    {
-        curl_slist_free_all(auth_);
-        auth_ = nullptr;
-        for (curl_slist* h = headers_; h; h = h->next) auth_ = curl_slist_append(auth_, h->data);
-        auth_ = curl_slist_append(auth_, ("Authorization: Bearer " + t).c_str());
-    }
-    long post(const std::string& path, const std::string& body, Json* out = nullptr)
-    {
-        std::string reply;
-        curl_easy_setopt(curl_, CURLOPT_URL, (base_ + path).c_str());
-        curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, 30000L);
-        curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, auth_ ? auth_ : headers_);
-        curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.c_str());
-        curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply);
-        long status = 0;
-        if (curl_easy_perform(curl_) == CURLE_OK) curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
-        if (out) *out = Json::parse(reply, nullptr, false);
-        return status;
-    }
-
-private:
-    std::string base_;
-    CURL* curl_;
-    curl_slist* headers_ = nullptr;
-    curl_slist* auth_ = nullptr;
-};
-
-int env_int(const char* name, int fallback)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::atoi(v) : fallback;
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
-
 double ms_since(Clock_::time_point t0) { return std::chrono::duration<double, std::milli>(Clock_::now() - t0).count(); }
-
-unsigned short free_port()
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 // One vaq-server process on a data folder of its own, with a release of memory cards enough for
 // a spread.

@@ -82,12 +82,7 @@ struct Player {
     }
 };
 
-struct Kind {
-    std::vector<double> ms;
-    long requests = 0, errors = 0, refused = 0;
-    double seconds = 0;
-};
-std::map<std::string, Kind> figures;
+Figures figures;
 
 // 64 players in 32 pairs of friends, each with cards for its borrowings.
 std::string make_players(const std::string& base, const std::string& engine,
@@ -199,46 +194,16 @@ void BM_FriendWorkshop(benchmark::State& state, std::string engine)
         for (const char* kind : KINDS) run_kind(players, engine, kind, seconds);
         state.SetIterationTime(4.0 * seconds);
     }
-    for (const char* kind : KINDS) {
-        Kind& k = figures[engine + "/" + kind];
-        const std::string name = kind;
-        state.counters[name + "_per_s"] = static_cast<double>(k.requests) / k.seconds;
-        state.counters[name + "_p50_ms"] = percentile(k.ms, 0.50);
-        state.counters[name + "_p99_ms"] = percentile(k.ms, 0.99);
-        state.counters[name + "_errors"] = static_cast<double>(k.errors);
-    }
+    count_kinds(state, figures, engine + "/", {"view", "sync", "borrow", "trip"});
     state.counters["claim_not_ready"] = static_cast<double>(figures[engine + "/borrow"].refused);
-}
-
-void beside(const std::string& engine, const char* mine, const char* game)
-{
-    auto a = figures.find(engine + "/" + mine), b = figures.find(engine + "/" + game);
-    if (a == figures.end() || b == figures.end() || b->second.requests == 0) return;
-    Kind &x = a->second, &y = b->second;
-    std::printf("  %-10s %-6s / %-5s  per s %.2f   p50 %.2f   p99 %.2f\n", engine.c_str(), mine, game,
-                (static_cast<double>(x.requests) / x.seconds) / (static_cast<double>(y.requests) / y.seconds),
-                percentile(x.ms, 0.5) / percentile(y.ms, 0.5), percentile(x.ms, 0.99) / percentile(y.ms, 0.99));
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    std::vector<std::string> engines = {"sqlite", "postgresql"};
-    if (const char* only = std::getenv("VAQ_BENCH_ENGINES")) engines = {only};
-    for (const std::string& engine : engines)
-        benchmark::RegisterBenchmark(("BM_FriendWorkshop/" + engine + "/64").c_str(), BM_FriendWorkshop, engine)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kSecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("\nthe friend workshop beside vaq_game (same run, same server, 64 clients):\n");
-    for (const std::string& engine : engines) {
-        beside(engine, "view", "sync");
-        beside(engine, "borrow", "trip");  // per s: bound by the wait before each claim
-    }
-    benchmark::Shutdown();
-    return 0;
+    // borrow ÷ trip per s is bound by the wait before each claim; its latencies compare.
+    return run_per_engine(argc, argv, "BM_FriendWorkshop", BM_FriendWorkshop,
+                          "the friend workshop beside vaq_game (same run, same server, 64 clients)", figures,
+                          {{"view", "sync"}, {"borrow", "trip"}});
 }
