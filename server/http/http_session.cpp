@@ -1,5 +1,7 @@
 #include "server/http/beast_transport.h"
 
+#include <array>
+
 namespace vaq::server::transport {
 
 namespace {
@@ -130,8 +132,29 @@ private:
         if (!head) msg->prepare_payload();
         stream_.expires_after(std::chrono::milliseconds(shared_->options.request_timeout_ms));
         http::async_write(stream_, *msg, [self = shared_from_this(), msg, keep_alive](beast::error_code ec, std::size_t) {
-            if (ec || !keep_alive) return self->do_close();
+            if (ec) return self->do_close();
+            if (!keep_alive) return self->linger_close();
             self->do_read();
+        });
+    }
+
+    // A peer still sending (a body past the limit) would be answered by a reset that can take
+    // the answer with it: stop sending, drain what comes for a moment, then close.
+    void linger_close()
+    {
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        if (ec) return do_close();
+        stream_.expires_after(std::chrono::seconds(2));
+        drain();
+    }
+
+    void drain()
+    {
+        stream_.async_read_some(asio::buffer(discard_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            self->drained_ += n;
+            if (ec || self->drained_ > kDrainBytes) return self->do_close();
+            self->drain();
         });
     }
 
@@ -149,6 +172,9 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string remote_;
     bool busy_ = false;
+    static constexpr std::size_t kDrainBytes = 1024 * 1024;
+    std::array<char, 8192> discard_{};
+    std::size_t drained_ = 0;
 };
 
 }  // namespace
