@@ -9,6 +9,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "engine/io/files.h"
@@ -98,6 +103,49 @@ bool backend_process::publish_fixture_release() const {
 #endif
 }
 
+namespace {
+
+// Every thread of `pid` has stopped: a thread busy on another core when the signal came may still
+// answer a request in flight.
+bool all_threads_stopped(pid_t pid) {
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+    std::ifstream in(task.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size()) return false;
+    const char state = stat[close + 2];
+    if (state != 'T' && state != 't') return false;
+  }
+  return !ec;
+}
+
+// `pid` holds the socket listening on `port` (and not another test's server that took the port
+// our child then failed to bind).
+bool listens_on(pid_t pid, int port) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line, inode;
+  std::getline(table, line);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+    const auto colon = local.find(':');
+    if (state != "0A" || colon == std::string::npos) continue;
+    if (std::stoi(local.substr(colon + 1), nullptr, 16) != port) continue;
+    const std::string wanted = "socket:[" + inode + "]";
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+      std::error_code link_error;
+      if (std::filesystem::read_symlink(fd.path(), link_error).string() == wanted) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool backend_process::start() {
   if (!available()) return false;
   // Another program may take the free port between the probe and the bind: try a new one.
@@ -113,7 +161,7 @@ bool backend_process::start() {
 
 bool backend_process::wait_until_serving() {
   for (int poll = 0; poll < 500; ++poll) {
-    if (accepts_connections(port_)) return true;
+    if (accepts_connections(port_) && listens_on(pid_, port_)) return true;
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
@@ -126,7 +174,11 @@ bool backend_process::wait_until_serving() {
 }
 
 void backend_process::suspend() {
-  if (pid_ > 0) ::kill(pid_, SIGSTOP);
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGSTOP);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!all_threads_stopped(pid_) && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void backend_process::resume() {
