@@ -96,6 +96,10 @@ TEST_F(ActionFailure, AFailureThePlayerNoLongerSeesGivesWayToTheRetryNotice) {
 }
 
 TEST_F(ActionFailure, AServiceThatStopsAnsweringFailsTheActionAndStillShowsIt) {
+  // Nothing in flight first, and no background sync due before the purchase: a request hanging on
+  // the stopped service would hold the purchase back. The purchase's failure makes the sync due.
+  ASSERT_TRUE(rig->settle());
+  shell().auto_sync_next = shell().now() + 3600;
   // A stopped (not exited) service: the connection is accepted, nothing answers.
   backend->suspend();
   // Short exchanges, so the test waits seconds, not a player's patience.
