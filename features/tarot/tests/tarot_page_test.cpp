@@ -9,6 +9,7 @@
 #include "features/tarot/tarot_mobile_view.h"
 #include "features/tarot/tarot_view.h"
 #include "features/tarot/tests/support/tarot_page_rig.h"
+#include "services/tests/support/refused_port.h"
 #include "services/tests/support/scripted_server.h"
 #include "shell/device_settings.h"
 #include "shell/main.h"
@@ -25,10 +26,7 @@ using vaq::services::testing::scripted_server;
 constexpr Vec2 PORTRAIT{720, 1280};
 constexpr Vec2 LANDSCAPE{1280, 720};
 
-std::string closed_address() {
-  const scripted_server gone;
-  return gone.url();
-}
+std::string closed_address() { return vaq::services::testing::refused_address(); }
 
 std::string text_of(Driver& d, const char* name) {
   Control* c = d.by_name(name);

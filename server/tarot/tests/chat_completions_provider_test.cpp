@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "server/tarot/tests/spread_fixture.h"
+#include "services/tests/support/refused_port.h"
 #include "services/tests/support/scripted_server.h"
 
 namespace vaq::server::tarot {
@@ -32,13 +33,6 @@ Json with(Json record, const std::function<void(Json&)>& change)
 {
     change(record);
     return record;
-}
-
-// A loopback port with nothing listening on it any more.
-int closed_port()
-{
-    const scripted_server gone;
-    return gone.port();
 }
 
 class ChatCompletionsProviderTest : public ::testing::Test {
@@ -202,7 +196,7 @@ TEST_F(ChatCompletionsProviderTest, ATimeOutOrARefusedConnectionIsANetworkFailur
                    })->interpret(reading()),
                    InterpretError::network, "stalled");
 
-    const std::string nowhere = "http://127.0.0.1:" + std::to_string(closed_port());
+    const std::string nowhere = "http://127.0.0.1:" + std::to_string(services::testing::refused_port());
     expect_failure(provider(nowhere)->interpret(reading()), InterpretError::network, "refused");
 }
 

@@ -12,6 +12,7 @@
 #include "server/tarot/tarot_queue.h"
 #include "server/tarot/tests/spread_fixture.h"
 #include "server/tarot/tests/support/tarot_rig.h"
+#include "services/tests/support/refused_port.h"
 #include "services/tests/support/scripted_server.h"
 
 namespace vaq::server::tarot {
@@ -39,12 +40,8 @@ std::string question_of(const scripted_server::received& request)
     return reading.is_object() ? reading.value("question", "") : "";
 }
 
-// A loopback address with nothing listening on it any more.
-std::string closed_address()
-{
-    const scripted_server gone;
-    return gone.url();
-}
+// A loopback address that refuses every connection.
+std::string closed_address() { return services::testing::refused_address(); }
 
 void expect_code(const testing::HttpResult& r, int status, const char* code)
 {
