@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <vector>
 
 #include "server/content/content_service.h"
 #include "server/store/migrations.h"
@@ -11,11 +13,35 @@
 
 namespace vaq::server::testing {
 
+namespace {
+
+// Folders of fixtures a test program keeps to its end (shared worlds, servers held in statics):
+// removed when the program exits, so runs leave nothing behind.
+void remove_at_exit(const std::string& dir)
+{
+    static std::mutex* guard = new std::mutex;
+    static std::vector<std::string>* dirs = [] {
+        std::atexit([] {
+            std::lock_guard lock(*guard);
+            for (const auto& d : *dirs) {
+                std::error_code ec;
+                std::filesystem::remove_all(d, ec);
+            }
+        });
+        return new std::vector<std::string>;
+    }();
+    std::lock_guard lock(*guard);
+    dirs->push_back(dir);
+}
+
+}  // namespace
+
 std::string make_temp_dir(const std::string& prefix)
 {
     std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
     char* made = ::mkdtemp(tmpl.data());
     if (!made) throw std::runtime_error("mkdtemp failed");
+    remove_at_exit(made);
     return made;
 }
 

@@ -9,9 +9,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -72,14 +75,47 @@ int spawn(const std::vector<std::string>& arguments) {
   return pid;
 }
 
+// Backends a test program keeps to its end (held in statics, never destroyed): stopped and their
+// folders removed when the program exits, so runs leave nothing behind.
+std::mutex& live_guard() {
+  static auto* guard = new std::mutex;
+  return *guard;
+}
+
+std::set<backend_process*>& live_backends() {
+  static auto* live = [] {
+    std::atexit([] {
+      std::lock_guard lock(live_guard());
+      for (backend_process* backend : live_backends()) {
+        backend->stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(backend->data_dir(), ignored);
+      }
+      live_backends().clear();
+    });
+    return new std::set<backend_process*>;
+  }();
+  return *live;
+}
+
 }  // namespace
 
 backend_process::backend_process(const vaq::engine::Json& settings) {
+  {
+    std::lock_guard lock(live_guard());
+    live_backends().insert(this);
+  }
   port_ = free_port();
   if (!settings.empty()) vaq::engine::Files::write(data_.file("settings.json"), settings.dump());
 }
 
-backend_process::~backend_process() { stop(); }
+backend_process::~backend_process() {
+  {
+    std::lock_guard lock(live_guard());
+    live_backends().erase(this);
+  }
+  stop();
+}
 
 bool backend_process::available() { return SERVER_EXE[0] != '\0'; }
 
