@@ -103,34 +103,19 @@ void market_mobile_view::_publish() {
 // -------------------------------------------------------------------------------------- receipts
 
 void market_mobile_view::_receipt() {
-  if (!m_receipt || !m_publish || !m_receipt_values) return;
-  m_receipt->set_text(vaq::ui::readable_text::format(m_page->receipt_labels()));
-  m_receipt_values->set_text(vaq::ui::readable_text::format(m_page->receipt_values()));
-  m_publish->set_disabled(m_page->busy() || m_page->listing_full());
+  if (m_receipt && m_receipt_values && m_publish)
+    market_widgets::listing_receipt(*m_page, *m_receipt, *m_receipt_values, *m_publish);
 }
 
 void market_mobile_view::_bounty_receipt() {
-  if (!m_receipt || !m_publish) return;
-  m_receipt->set_text(vaq::ui::readable_text::format(m_page->bounty_receipt()));
-  const bool short_of_coins = m_page->bounty_total() > m_page->coins();
-  m_publish->set_text(vaq::ui::readable_text::format(short_of_coins ? "记忆碎片不足" : "核对并发布收购"));
-  m_publish->set_disabled(m_page->busy() || short_of_coins || m_page->bounties_full());
+  if (m_receipt && m_publish) market_widgets::bounty_receipt(*m_page, *m_receipt, *m_publish);
 }
 
 void market_mobile_view::_bounty_publish() {
   market_page& p = *m_page;
   vaq::shell::main& shell = p.shell;
-  const Json card = p.card(shell.market_card);
-  if (p.busy() || card.empty()) return;
-  const std::string message = "收购「" + row_text(card, "name", shell.market_card) + "」" +
-                              p.variant_name(shell.market_card) + " × " + n(shell.market_quantity) + "，每张 " +
-                              n(shell.market_price) + " 碎片？\n将立即托管 " + n(p.bounty_total()) +
-                              " 碎片，未成交部分可撤回。";
-  Json args = Json::object();
-  args["card_id"] = shell.market_card;
-  args["quantity"] = shell.market_quantity;
-  args["price"] = shell.market_price;
-  confirm_operation(message, [&shell, args] { shell.start(_market_run(shell, "bounty_create", args)); });
+  if (p.busy() || p.card(shell.market_card).empty()) return;
+  confirm_operation(p.bounty_question(), [&shell, args = p.bounty_args()] { shell.start(_market_run(shell, "bounty_create", args)); });
 }
 
 // ----------------------------------------------------------------------------------- card picker

@@ -267,6 +267,21 @@ std::string market_page::bounty_receipt() const {
          tax_text(shell.market_price, tax_bps()) + "\n交卡方承担成交税（向下取整）";
 }
 
+std::string market_page::bounty_question() const {
+  const Json record = card(shell.market_card);
+  return "收购「" + row_text(record, "name", shell.market_card) + "」" + variant_name(shell.market_card) + " × " +
+         whole(shell.market_quantity) + "，每张 " + whole(shell.market_price) + " 碎片？\n将立即托管 " +
+         whole(bounty_total()) + " 碎片，未成交部分可撤回。";
+}
+
+Json market_page::bounty_args() const {
+  Json args = Json::object();
+  args["card_id"] = shell.market_card;
+  args["quantity"] = shell.market_quantity;
+  args["price"] = shell.market_price;
+  return args;
+}
+
 // --------------------------------------------------------------------------------------- texts
 
 std::string market_page::tax_text(std::int64_t price, std::int64_t rate) {

@@ -110,6 +110,9 @@ class market_page {
   std::string receipt_values() const;
   std::string bounty_receipt() const;
   std::int64_t bounty_total() const { return shell.market_price * shell.market_quantity; }
+  // The buy order's confirmation question and the request it confirms.
+  std::string bounty_question() const;
+  Json bounty_args() const;
 
   // --- Texts of rows ---
   static std::string tax_text(std::int64_t price, std::int64_t rate = 500);

@@ -4,6 +4,7 @@
 #include <any>
 
 #include "shell/selection_memory.h"
+#include "ui/kit/readable_text.h"
 #include "ui/kit/set_picker.h"
 #include "ui/kit/text_fit.h"
 
@@ -122,6 +123,19 @@ filter_parts filters(vaq::ui::album_view& view, market_page& page, Node& parent,
     }
   }
   return parts;
+}
+
+void listing_receipt(const market_page& page, Label& labels, Label& values, Button& publish) {
+  labels.set_text(vaq::ui::readable_text::format(page.receipt_labels()));
+  values.set_text(vaq::ui::readable_text::format(page.receipt_values()));
+  publish.set_disabled(page.busy() || page.listing_full());
+}
+
+void bounty_receipt(const market_page& page, Label& receipt, Button& publish) {
+  receipt.set_text(vaq::ui::readable_text::format(page.bounty_receipt()));
+  const bool short_of_coins = page.bounty_total() > page.coins();
+  publish.set_text(vaq::ui::readable_text::format(short_of_coins ? "记忆碎片不足" : "核对并发布收购"));
+  publish.set_disabled(page.busy() || short_of_coins || page.bounties_full());
 }
 
 }  // namespace vaq::features::market_widgets

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/gui/button.h"
+#include "engine/gui/label.h"
 #include "engine/gui/line_edit.h"
 #include "engine/gui/option_button.h"
 #include "features/trade/market_page.h"
@@ -47,6 +48,12 @@ vaq::engine::OptionButton& set_choice(vaq::ui::album_view& view, market_page& pa
                                       const std::string& scope);
 // The set id of an item of `set_choice`.
 std::string set_of(const vaq::engine::OptionButton& choice, int index);
+
+// The listing form's receipt columns and the buy-order form's receipt, with each form's publish
+// button captioned and enabled as the page allows.
+void listing_receipt(const market_page& page, vaq::engine::Label& labels, vaq::engine::Label& values,
+                     vaq::engine::Button& publish);
+void bounty_receipt(const market_page& page, vaq::engine::Label& receipt, vaq::engine::Button& publish);
 
 // Redraws a paper button as chosen or not, as the frames draw a `selected` button.
 void mark_selected(vaq::engine::Button& button, bool selected);
