@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "engine/gui/button.h"
 #include "features/space/live_runner.h"
@@ -109,9 +110,7 @@ void live_view::build(vaq::shell::main& shell) {
     y += 48;
     line(*body, code, {x, y, width, 80}, "LiveCode", 56);
     y += 88;
-    Label& how = line(*body, "用要绑定的 B 站账号，在直播间发送编码；未开播也可以绑定。", {x, y, width, 80}, "LiveCodeHow", 26);
-    how.set_wrap(TextWrap::Word);
-    y += 88;
+    y = para(*body, "用要绑定的 B 站账号，在直播间发送编码；未开播也可以绑定。", {x, y, width}, "LiveCodeHow");
     Button& copy = action(*body, "复制绑定码", {x, y, 260, bh}, "LiveCopy", "");
     copy.on_pressed = [host_shell, code] { host_shell->_clipboard().set_text(code); };
     y += bh + 14;
@@ -123,16 +122,12 @@ void live_view::build(vaq::shell::main& shell) {
       action(*body, "确认是我的账号", {x, y, 300, bh}, "LiveConfirm", "confirm", code);
       action(*body, "不是我的账号，重新申请", {x + 320, y, 400, bh}, "LiveRetry", "code");
     } else {
-      Label& note = line(*body, "发送编码后，核对下方昵称并确认绑定；编码弹幕不计奖励。", {x, y, width, 80}, "LiveCodeNote", 26);
-      note.set_wrap(TextWrap::Word);
-      y += 88;
+      y = para(*body, "发送编码后，核对下方昵称并确认绑定；编码弹幕不计奖励。", {x, y, width}, "LiveCodeNote");
       action(*body, "重新生成编码", {x, y, 300, bh}, "LiveNewCode", "code");
     }
     y += bh + 20;
   } else {
-    Label& note = line(*body, "未开播也可以绑定 B 站账号；弹幕和人气票奖励仅在开播期间生效。", {x, y, width, 80}, "LiveBindNote", 26);
-    note.set_wrap(TextWrap::Word);
-    y += 88;
+    y = para(*body, "未开播也可以绑定 B 站账号；弹幕和人气票奖励仅在开播期间生效。", {x, y, width}, "LiveBindNote");
     Button& bind = action(*body, "绑定 B 站账号", {x, y, 300, bh}, "LiveBind", "code");
     if (!enabled) bind.set_disabled(true);
     y += bh + 20;
@@ -140,48 +135,45 @@ void live_view::build(vaq::shell::main& shell) {
 
   // Tiers.
   y = section(*body, y, width, "开播发弹幕，解锁奖励");
-  Label& rule = line(*body, "绑定后，在主播开播时发送一条普通弹幕，即可解锁一档奖励。每次解锁后冷却 30 分钟，冷却结束再发一条弹幕可解锁下一档。",
-                     {x, y, width, 120}, "LiveTierRule", 26);
-  rule.set_wrap(TextWrap::Word);
-  y += 128;
+  y = para(*body, "绑定后，在主播开播时发送一条普通弹幕，即可解锁一档奖励。每次解锁后冷却 30 分钟，冷却结束再发一条弹幕可解锁下一档。",
+                     {x, y, width}, "LiveTierRule");
   const int columns = narrow ? 2 : 4;
-  const float cell_w = (width - (columns - 1) * 16) / columns, cell_h = narrow ? 130 : 170;
+  const float cell_w = (width - (columns - 1) * 16) / columns;
   const std::int64_t stage = whole(m_reply, "stage");
+  // A narrow cell wraps " · 已获得" under its tier: every cell takes the tallest one's height.
+  std::vector<Control*> boxes;
+  float cell_h = narrow ? 130 : 170;
   for (int i = 0; i < 7; ++i) {
-    const Rect2 cell{x + (i % columns) * (cell_w + 16), y + (i / columns) * (cell_h + 16), cell_w, cell_h};
-    auto& box = panel(*body, cell);
+    auto& box = panel(*body, {x, y, cell_w, cell_h});
     box.set_name("LiveTier_" + std::to_string(i + 1));
     const std::string n = std::to_string(TIERS[i]);
-    line(box, "第 " + std::to_string(i + 1) + " 档" + (i + 1 <= stage ? " · 已获得" : ""), {8, 6, cell_w - 16, narrow ? 50.0f : 54.0f}, "LiveTierTitle", 28);
-    line(box, "车票 × " + n + "\n回响名券 × " + n, {8, narrow ? 56.0f : 62.0f, cell_w - 16, narrow ? 70.0f : 100.0f}, "LiveTierReward", 24);
+    const float title_y = para(box, "第 " + std::to_string(i + 1) + " 档" + (i + 1 <= stage ? " · 已获得" : ""), {8, 6, cell_w - 16}, "LiveTierTitle", 28);
+    Label& reward = line(box, "车票 × " + n + "\n回响名券 × " + n, {8, title_y - 6, cell_w - 16, 40}, "LiveTierReward", 24);
+    reward.set_size({cell_w - 16, reward.combined_minimum_size().y});
+    cell_h = std::max(cell_h, reward.position().y + reward.size().y + 8);
+    boxes.push_back(&box);
   }
+  for (int i = 0; i < 7; ++i)
+    boxes[i]->set_rect({x + (i % columns) * (cell_w + 16), y + (i / columns) * (cell_h + 16), cell_w, cell_h});
   y += ((7 + columns - 1) / columns) * (cell_h + 16);
   m_tier_clock = Weak<Label>(line(*body, "", {x, y, width, 50}, "LiveTierClock", 26));
   y += 60;
-  Label& all = line(*body, "每场共 7 档，全部解锁可获得 31 张车票和 31 张回响名抽取券。不要求连续观看，无需刷屏；15 分钟内续播保留本场进度。",
-                    {x, y, width, 120}, "LiveTierAll", 26);
-  all.set_wrap(TextWrap::Word);
-  y += 128;
+  y = para(*body, "每场共 7 档，全部解锁可获得 31 张车票和 31 张回响名抽取券。不要求连续观看，无需刷屏；15 分钟内续播保留本场进度。",
+                    {x, y, width}, "LiveTierAll");
 
   // Popularity tickets.
   y = section(*body, y, width, "直播送人气票，累计领奖");
-  Label& gift = line(*body,
+  y = para(*body,
                      flag(m_reply, "gift_enabled")
                          ? "绑定后，在主播开播时向本直播间每送出 10 张人气票，即可领取一次奖励：1 张车票和 1 张回响名抽取券。可累计多次领取。"
                          : "人气票奖励尚未开放，请勿为此赠礼。",
-                     {x, y, width, 120}, "LiveGiftRule", 26);
-  gift.set_wrap(TextWrap::Word);
-  y += 128;
+                     {x, y, width}, "LiveGiftRule");
   const std::int64_t gifts = whole(m_reply, "gift_total");
-  Label& progress = line(*body, "距离下一次奖励：已累计 " + std::to_string(gifts % 10) + " / 10 张人气票 · 本场已获得 " +
+  y = para(*body, "距离下一次奖励：已累计 " + std::to_string(gifts % 10) + " / 10 张人气票 · 本场已获得 " +
                                     std::to_string(gifts / 10) + " 份奖励",
-                         {x, y, width, 80}, "LiveGiftProgress", 26);
-  progress.set_wrap(TextWrap::Word);
-  y += 88;
-  Label& keep = line(*body, "两类奖励都在下方「待领取奖励」中一键领取。不足 10 张的人气票余数不保留至下一场，已获得的奖励保留。",
-                     {x, y, width, 120}, "LiveGiftKeep", 26);
-  keep.set_wrap(TextWrap::Word);
-  y += 128;
+                         {x, y, width}, "LiveGiftProgress");
+  y = para(*body, "两类奖励都在下方「待领取奖励」中一键领取。不足 10 张的人气票余数不保留至下一场，已获得的奖励保留。",
+                     {x, y, width}, "LiveGiftKeep");
 
   // Waiting rewards.
   y = section(*body, y, width, "待领取奖励");
@@ -217,6 +209,13 @@ Label& live_view::line(Node& body, const std::string& value, const Rect2& rect, 
   label.set_name(name);
   label.set_horizontal_alignment(TextAlign::Left);
   return label;
+}
+
+float live_view::para(Node& body, const std::string& value, const place& at, const std::string& name, float font) {
+  Label& label = line(body, value, {at.x, at.y, at.width, 40}, name, font);
+  label.set_wrap(TextWrap::Word);
+  label.set_size({at.width, label.combined_minimum_size().y});
+  return at.y + label.size().y + 12;
 }
 
 Button& live_view::action(Node& body, const std::string& caption, const Rect2& rect, const std::string& name,

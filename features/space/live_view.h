@@ -31,6 +31,12 @@ class live_view : public vaq::ui::landscape_paper {
   float section(vaq::engine::Node& body, float y, float width, const std::string& title);
   vaq::engine::Label& line(vaq::engine::Node& body, const std::string& text, const vaq::engine::Rect2& rect,
                            const std::string& name, float font = 28);
+  // A wrapped paragraph as tall as its lines at `width`; the y under it.
+  struct place {
+    float x, y, width;
+  };
+  float para(vaq::engine::Node& body, const std::string& text, const place& at, const std::string& name,
+             float font = 26);
   vaq::engine::Button& action(vaq::engine::Node& body, const std::string& caption, const vaq::engine::Rect2& rect,
                               const std::string& name, const std::string& run, const std::string& code = "");
 

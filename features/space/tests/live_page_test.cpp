@@ -105,6 +105,19 @@ TEST_P(LivePage, HoldsItsLayoutAtEveryWindowShape) {
   ASSERT_TRUE(player->press("LiveBind"));
   ASSERT_TRUE(player->until([&] { return player->idle() && player->named("LiveCode"); }));
   EXPECT_TRUE(vaq::shell::testing::holds_at_every_shape(*player->rig, titles::LIVE));
+
+  // Bound, live, a tier earned and rewards in the history: the longest titles and lines.
+  const std::string code = player->shell().live_data.value("code", std::string());
+  feed->chat("bili-7", "小满", code);
+  ASSERT_TRUE(refreshed([&] { return player->named("LiveConfirm") != nullptr; }));
+  ASSERT_TRUE(player->press("LiveConfirm"));
+  ASSERT_TRUE(player->until([&] { return player->idle() && player->named("LiveBound"); }));
+  feed->link(true);
+  feed->room_state("live");
+  feed->chat("bili-7", "小满", "晚上好");
+  feed->gift("bili-7", "小满", 14);
+  ASSERT_TRUE(refreshed([&] { return stage() == 1 && player->named("LiveHistory_0"); }));
+  EXPECT_TRUE(vaq::shell::testing::holds_at_every_shape(*player->rig, titles::LIVE));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LivePage, ::testing::Values(WIDE, TALL),
