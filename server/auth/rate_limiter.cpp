@@ -13,7 +13,7 @@ bool RateLimiter::allow(const std::string& bucket)
         std::int64_t last = last_prune_.load();
         if (now - last >= window_ && last_prune_.compare_exchange_strong(last, now))
             RateStore::forget_until(tx.conn(), scope_, now - window_);
-        RateStore::lock_bucket(tx.conn(), scope_, bucket, now - window_);
+        RateStore::lock_bucket(tx.conn(), scope_, bucket, now);
         if (RateStore::count_since(tx.conn(), scope_, bucket, now - window_) >= limit_) return false;
         RateStore::add(tx.conn(), scope_, bucket, now);
         tx.commit();

@@ -10,13 +10,14 @@ std::int64_t RateStore::count_since(Connection& c, const std::string& scope, con
     return st.step() ? st.int64(0) : 0;
 }
 
-void RateStore::lock_bucket(Connection& c, const std::string& scope, const std::string& bucket, std::int64_t after)
+void RateStore::lock_bucket(Connection& c, const std::string& scope, const std::string& bucket, std::int64_t now)
 {
-    if (c.engine() != Engine::postgresql) return;
-    // Touching the bucket's rows makes a concurrent attempt on them a serialization failure, which
-    // runs it again on a snapshot that counts this one.
-    c.prepare("UPDATE rate_events SET at = at WHERE scope = ? AND bucket = ? AND at > ?")
-        .bind(1, scope).bind(2, bucket).bind(3, after).run();
+    // The bucket's own row, written by every attempt: the second of two concurrent attempts waits
+    // for the first and, once that one commits, fails to serialize and runs again on a snapshot
+    // that counts it. Rows of earlier attempts alone leave a first attempt nothing to lock.
+    c.prepare("INSERT INTO rate_buckets (scope, bucket, touched) VALUES (?, ?, ?) "
+              "ON CONFLICT (scope, bucket) DO UPDATE SET touched = excluded.touched")
+        .bind(1, scope).bind(2, bucket).bind(3, now).run();
 }
 
 void RateStore::add(Connection& c, const std::string& scope, const std::string& bucket, std::int64_t at)
@@ -27,6 +28,7 @@ void RateStore::add(Connection& c, const std::string& scope, const std::string& 
 void RateStore::forget_until(Connection& c, const std::string& scope, std::int64_t until)
 {
     c.prepare("DELETE FROM rate_events WHERE scope = ? AND at <= ?").bind(1, scope).bind(2, until).run();
+    c.prepare("DELETE FROM rate_buckets WHERE scope = ? AND touched <= ?").bind(1, scope).bind(2, until).run();
 }
 
 }  // namespace vaq::server

@@ -11,9 +11,9 @@ class RateStore {
 public:
     static std::int64_t count_since(Connection& c, const std::string& scope, const std::string& bucket,
                                     std::int64_t after);
-    // Holds one bucket's attempts after `after` until the transaction ends, so a count and the
-    // insert after it are one step under concurrent writers (SQLite's single writer already is).
-    static void lock_bucket(Connection& c, const std::string& scope, const std::string& bucket, std::int64_t after);
+    // Holds the bucket until the transaction ends, so a count and the insert after it are one step
+    // under concurrent writers, the bucket's first attempt included.
+    static void lock_bucket(Connection& c, const std::string& scope, const std::string& bucket, std::int64_t now);
     static void add(Connection& c, const std::string& scope, const std::string& bucket, std::int64_t at);
     static void forget_until(Connection& c, const std::string& scope, std::int64_t until);
 };

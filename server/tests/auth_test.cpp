@@ -170,6 +170,45 @@ TEST(AuthRateLimit, AFloodOfSignInsFromOneAddressMeetsTheLimitExactly)
     EXPECT_EQ(other, 0);
 }
 
+// A bucket's first attempts all at once, on a bucket with no earlier row: a limit of one lets
+// exactly one through. Each round is a client nobody has used yet.
+TEST(AuthRateLimit, SimultaneousFirstAttemptsAtALimitOfOneLetExactlyOneThrough)
+{
+    const int clients = 16;
+    TestServer server([&](Settings& s) {
+        s.auth_rate_limit = 1;
+        s.auth_rate_window_seconds = 60;
+        s.trusted_proxies = {"127.0.0.1"};
+        s.threads = clients;  // every attempt in a transaction at once
+    });
+    for (int round = 0; round < 6; ++round) {
+        const std::string client = "198.51.100." + std::to_string(round + 1);
+        std::atomic<int> ready{0}, passed{0}, limited{0}, other{0};
+        std::vector<std::thread> attempts;
+        for (int t = 0; t < clients; ++t)
+            attempts.emplace_back([&] {
+                HttpClient http = server.client();
+                http.extra["X-Forwarded-For"] = client;
+                ++ready;
+                while (ready.load() < clients) std::this_thread::yield();
+                long status = http.post(kSignIn, {{"email", "x@y.zz"}, {"password", "nope"}}, false).status;
+                if (status == 400) ++passed;  // let through to the password check
+                else if (status == 429) ++limited;
+                else ++other;
+            });
+        for (auto& t : attempts) t.join();
+        EXPECT_EQ(passed, 1) << "round " << round;
+        EXPECT_EQ(limited, clients - 1) << "round " << round;
+        EXPECT_EQ(other, 0) << "round " << round;
+    }
+    // Once the window has passed, the bucket lets one attempt through again.
+    server.clock().advance(61);
+    HttpClient http = server.client();
+    http.extra["X-Forwarded-For"] = "198.51.100.1";
+    EXPECT_EQ(http.post(kSignIn, {{"email", "x@y.zz"}, {"password", "nope"}}, false).status, 400);
+    EXPECT_EQ(http.post(kSignIn, {{"email", "x@y.zz"}, {"password", "nope"}}, false).status, 429);
+}
+
 // Behind a trusted balancer the bucket is the client it names, not the balancer; a client that
 // names itself in the header gains nothing.
 TEST(AuthRateLimit, BehindATrustedProxyEachClientHasItsOwnBucket)
