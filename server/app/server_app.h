@@ -41,6 +41,8 @@ public:
     GameService& game() { return *game_; }
     ChangePipeline& pipeline() { return *pipeline_; }
     const Settings& settings() const { return settings_; }
+    // Every route, for a caller in the same process (the fuzz harnesses).
+    const Router& router() const { return router_; }
 
 private:
     void add_family(std::unique_ptr<Family> family);
