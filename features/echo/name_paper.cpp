@@ -539,6 +539,10 @@ void name_paper::auction_tabs(float y) {
 void name_paper::auction_lists(Node& list, float w, Node& detail, float dw) {
   vaq::shell::main& s = *m_shell;
   const std::string tab = s.auction_tab;
+  if (tab == "发起拍卖") {
+    publish_page(list, w, detail, dw);
+    return;
+  }
   float y = 0;
   heading(list, tab, y, w - 140);
   y += 70;
@@ -553,13 +557,14 @@ void name_paper::auction_lists(Node& list, float w, Node& detail, float dw) {
   if (!chosen.empty())
     for (const Json& r : filtered_auction_rows(key))
       if (row_id(r) == chosen) row = r;
-  if (row.is_null() || tab == "发起拍卖") {
+  if (row.is_null()) {
     heading(detail, "拍卖详情", 0, dw);
     hint(detail, "选择一项回响，查看详情。\n\n不限时竞价，主人决定成交。", 90, dw).set_name("AuctionDetailHint");
     if (!s._trade_unlocked()) hint(detail, "造梦师 7 级解锁拍卖交易。", 260, dw).set_name("AuctionLockHint");
     return;
   }
-  auction_detail(detail, dw, row, tab == "名人榜");
+  if (tab == "名人榜") leader_detail(detail, dw, row);
+  else auction_detail(detail, dw, row);
 }
 
 float name_paper::auction_rows(Node& parent, float w, float y, const std::string& tab) {
@@ -591,8 +596,6 @@ float name_paper::auction_rows(Node& parent, float w, float y, const std::string
     if (tab == "名人榜") {
       sub = "第 " + n(static_cast<std::int64_t>(i) + 1) + " 名 · " + text_of(row, "player_name") + "\n回响名分数 " +
             two_places(row.value("score", 0.0)) + " · " + n(int_of(row, "bidders")) + " 人竞价";
-    } else if (tab == "发起拍卖") {
-      sub = "可发起拍卖";
     } else {
       const std::int64_t high = int_of(row, "highest_bid");
       sub = "主人  " + text_of(row, "seller_name") + " · " +
@@ -627,32 +630,6 @@ float name_paper::auction_rows(Node& parent, float w, float y, const std::string
     return y + 170;
   }
   return y + pager(parent, index, count, page_key, y, w);
-}
-
-void name_paper::auction_detail(Node& parent, float w, const Json& row, bool leader) {
-  if (leader) {
-    heading(parent, "名人榜", 0, w);
-    seven(parent, text_of(row, "echo_name"), {10, 80, std::min(560.0f, w - 20), 80});
-    text_at(parent, "当前佩戴者 · " + text_of(row, "player_name"), {10, 180, w - 20, 50}, 30).set_name("LeaderWearer");
-    float y = 240;
-    // "查看玩家空间" opens with the player space.
-    text_at(parent, "回响名分数  " + two_places(row.value("score", 0.0)), {10, y, w - 20, 50}, 30).set_name("LeaderScore");
-    text_at(parent, "最高报价 " + n(int_of(row, "highest_bid")) + " 金币 · " + n(int_of(row, "bidders")) + " 人竞价",
-            {10, y + 60, w - 20, 50}, 30)
-        .set_name("LeaderBids");
-    auto& note = text_at(parent, "仅统计当前佩戴、正在拍卖且有报价的名字。重复加价不增加人数；卸下、成交或撤拍后不计榜。",
-                         {10, y + 130, w - 20, 160}, 26, MUTED());
-    note.set_wrap(TextWrap::Smart);
-    return;
-  }
-  heading(parent, "拍卖详情", 0, w);
-  seven(parent, text_of(row, "name"), {10, 80, std::min(560.0f, w - 20), 80});
-  const std::int64_t high = int_of(row, "highest_bid");
-  text_at(parent, "主人  " + text_of(row, "seller_name"), {10, 180, w - 20, 50}, 30).set_name("LotSeller");
-  text_at(parent, high > 0 ? "最高报价 " + n(high) + " 金币 · " + n(int_of(row, "bidders")) + " 人竞价"
-                           : "起拍价 " + n(int_of(row, "start_price")) + " 金币",
-          {10, 240, w - 20, 50}, 30)
-      .set_name("LotPrice");
 }
 
 }  // namespace vaq::features

@@ -4,6 +4,7 @@
 // confirmation, and lookups on the held names. Built in auction mode it is the page "回响拍卖"
 // itself (six tabs: five lists and the publish list); `echo_hub` (echo_hub.h) is the page "回响名".
 // Every action ends in a rebuild, so the page's small state lives in the names UI memory.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,6 +64,17 @@ class name_paper : public vaq::ui::landscape_paper {
   void back_to_list();
   std::vector<Json> filtered_auction_rows(const std::string& list);
 
+  // --- An auction's detail, bids and publishing (auction_detail.cpp) ---
+  void bid_confirm(const Json& auction, std::int64_t amount);
+  // `action`: "accept" or "cancel".
+  void seller_confirm(const std::string& action, const Json& auction);
+  void select_publish(const std::string& id);
+  void publish_confirm(const Json& item);
+  // "2026-01-02T03:04:05.678Z" → "2026-01-02 03:04:05 UTC"; empty stays empty.
+  static std::string utc_time(const std::string& text);
+  // The sale tax in whole coins, the fraction dropped.
+  static std::int64_t sale_fee(std::int64_t amount, std::int64_t tax_bps);
+
   vaq::shell::main& shell() const { return *m_shell; }
   Json& ui() const;
   const Json& data() const;
@@ -88,7 +100,14 @@ class name_paper : public vaq::ui::landscape_paper {
   void auction_tabs(float y);
   void auction_lists(vaq::engine::Node& list, float width, vaq::engine::Node& detail, float detail_width);
   float auction_rows(vaq::engine::Node& parent, float width, float y, const std::string& tab);
-  void auction_detail(vaq::engine::Node& parent, float width, const Json& row, bool leader);
+  void auction_detail(vaq::engine::Node& parent, float width, const Json& row);
+  void leader_detail(vaq::engine::Node& parent, float width, const Json& row);
+  void publish_page(vaq::engine::Node& list, float width, vaq::engine::Node& detail, float detail_width);
+  float detail_head(vaq::engine::Node& parent, float width, const Json& row);
+  void closed_body(vaq::engine::Node& parent, float width, float y, const Json& row);
+  void seller_body(vaq::engine::Node& parent, float width, float y, const Json& row);
+  void bidding_body(vaq::engine::Node& parent, float width, float y, const Json& row);
+  const Json& rules() const;
   std::string row_id(const Json& row) const;
   std::string tab_key() const;
   bool m_render_asked = false;

@@ -9,6 +9,7 @@
 #include "server/echo/echo_store.h"
 #include "server/market/market_trades.h"
 #include "server/realtime/realtime_hub.h"
+#include "server/social/friend_store.h"
 
 namespace vaq::server {
 
@@ -212,7 +213,8 @@ Json AuctionService::lists(Connection& c, const std::string& user_id, std::int64
                            {"score", score},
                            {"bidders", a.bidders},
                            {"highest_bid", a.highest_bid},
-                           {"code", ""}});
+                           // The wearer's friend code leads to their space; a player without one has none yet.
+                           {"code", FriendStore::code_of(c, a.seller_id).value_or("")}});
     Json available = Json::array();
     for (const EchoName& n : EchoStore::names_of(c, user_id))
         if (n.status == "owned") available.push_back({{"id", n.id}, {"name", n.name}});
