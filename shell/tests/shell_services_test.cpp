@@ -241,6 +241,8 @@ TEST_F(ShellServicesTest, TheDispatcherPlaysTheOutcomeOfEachActionOnTheServer) {
   ASSERT_TRUE(rig->step_until([&] { return !shell().cloud_busy && !shell().cloud->busy && !shell().chat_busy; }));
   const auto perform = [&](const std::string& action, Json args) {
     std::string error;
+    // A background sync that fell due since the last action would refuse this one as busy.
+    EXPECT_TRUE(rig->settle());
     EXPECT_TRUE(rig->run_text(shell()._perform(action, std::move(args)), error));
     rig->jump(0.2);  // out of every effect's gap
     return error;

@@ -44,6 +44,8 @@ class ShellSessionTest : public ::testing::Test {
   }
   std::string perform(const std::string& action, Json args = Json::object()) {
     std::string out;
+    // A background sync that fell due since the last action would refuse this one as busy.
+    EXPECT_TRUE(rig->settle());
     EXPECT_TRUE(rig->run_text(shell()._perform(action, std::move(args)), out));
     return out;
   }
@@ -308,6 +310,7 @@ TEST_F(ShellSessionTest, BagDecomposeStopsAtTheFirstRefusal) {
   EXPECT_FALSE(shell().dialog->visible());
 
   shell().bag_options["selected"] = Json::array({card, card});
+  ASSERT_TRUE(rig->settle());
   rig->run(shell()._bag_decompose(Json::array({card, card})));
   EXPECT_EQ(shell().status().rfind("已分解 1 张，其余已停止：", 0), 0u) << shell().status();
 }

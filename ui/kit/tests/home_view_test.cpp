@@ -568,6 +568,9 @@ TEST_F(HomePage, LooksAsDrawnInALandscapeAndAPortraitWindow) {
   for (const shot& s : {shot{{1920, 1080}, "home_landscape"}, shot{{900, 750}, "home_landscape_900x750"},
                           shot{{900, 1600}, "home_portrait"}}) {
     open(s.window);
+    shell().auto_sync_next = 1e12;
+    quiet_polls();
+    ASSERT_TRUE(rig->step_until([&] { return rig->idle(); }));
     // A fixed player, so that the picture does not depend on the fresh account.
     Json& state = shell().game->state;
     state["player_name"] = "雾港旅人";
@@ -582,7 +585,15 @@ TEST_F(HomePage, LooksAsDrawnInALandscapeAndAPortraitWindow) {
     shell().chat_notice->show();
     shell().set_status("登录成功，收藏已同步。");
     rebuild();
+    // A chat poll that a realtime notice pulls forward may answer "nothing unread": the notice
+    // is held on until nothing runs.
+    ASSERT_TRUE(rig->step_until([&] {
+      if (shell().chat_notice->visible()) return rig->idle();
+      shell().chat_notice->show();
+      return false;
+    }));
     rig->step(3);
+    ASSERT_TRUE(shell().chat_notice->visible());
     vaq::ui::testing::expect_matches_golden(d(), "ui/kit/tests/golden", s.golden);
   }
 }
