@@ -14,6 +14,7 @@
 #include "shell/main.h"
 #include "shell/ui_motion.h"
 #include "ui/kit/chat_fonts.h"
+#include "ui/kit/text_fit.h"
 #include "ui/kit/touch_scroll.h"
 
 namespace vaq::features {
@@ -125,17 +126,11 @@ void chat_panel::build_head() {
 
 Button& chat_panel::action(const std::string& caption, const Rect2& rect, std::function<void()> fn) {
   Button& b = m_page->button(*this, caption, rect, kit_action(std::move(fn)));
-  b.set_font_size(m_landscape ? 22 : 24);
-  // Five captions share a portrait row: narrow side margins keep each inside its cell.
-  for (const char* state : {"normal", "hover", "pressed", "disabled"}) {
-    StyleBoxRef current = b.theme_stylebox(state);
-    if (!current) continue;
-    StyleBox box = *current;
-    box.content_margin = Margins::symmetric(8, 10);
-    b.add_theme_stylebox_override(state, box);
-  }
-  b.set_size(rect.size);
-  return b;
+  // Five captions share a portrait row and four a narrow landscape panel: narrow side margins,
+  // and a caption that shrinks to its cell rather than growing the button over the next one.
+  vaq::ui::text_fit::tighten(b, 8);
+  const float font = m_landscape ? 22 : 24;
+  return vaq::ui::text_fit::fit(b, rect, font, font - 6);
 }
 
 void chat_panel::build_actions(float y) {

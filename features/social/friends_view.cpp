@@ -2,6 +2,7 @@
 #include "features/social/friends_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/tween.h"
 #include "engine/core/scene_tree.h"
@@ -12,6 +13,7 @@
 #include "ui/kit/chat_fonts.h"
 #include "ui/kit/shell_host.h"
 #include "ui/kit/status_style.h"
+#include "ui/kit/text_fit.h"
 #include "ui/kit/touch_scroll.h"
 #include "ui/kit/unread_badge.h"
 
@@ -48,6 +50,13 @@ Label& one_line(Node& parent, const std::string& text, const Rect2& rect, float 
   label.set_mouse_filter(MouseFilter::Ignore);
   label.set_rect(rect);
   return label;
+}
+
+// The kit sizes a button for its own larger font; a smaller caption set afterwards would leave it
+// grown over its neighbours, so the caption is fitted to the rect instead.
+Button& fitted(Button& button, const Rect2& rect, float font) {
+  vaq::ui::text_fit::tighten(button, 14);
+  return vaq::ui::text_fit::fit(button, rect, font, std::floor(font * 0.75f));
 }
 
 // "2026-12-31T08:05:00Z" as "2026-12-31 08:05".
@@ -117,21 +126,22 @@ void friends_view::build_list_panel(const Rect2& rect) {
   const float x = 40 + avatar_size;
   one_line(box, text_of(shell.game->state, "player_name"), {x, 18, w - x - 20, 44}, land ? 30 : 34, INK())
       .set_name("OwnName");
-  const float by = land ? 64 : 72, bh = land ? 50 : 58, bf = land ? 22 : 26;
-  auto& space = button(box, land ? "我的空间" : "我的空间 ›", {x, by, land ? 140 : 190, bh},
+  const float by = land ? 64 : 72, bh = land ? 52 : 58, bf = land ? 22 : 26;
+  const float space_w = land ? 140 : 190, copy_w = land ? 140 : 220;
+  auto& space = button(box, land ? "我的空间" : "我的空间 ›", {x, by, space_w, bh},
                        kit_action([&shell] { shell.pages.follow(vaq::shell::links::PROFILE, shell, ""); }), false, true);
   space.set_name("OwnSpace");
-  space.set_font_size(bf);
-  auto& copy = button(box, land ? "复制编号" : "复制好友编号", {x + (land ? 152 : 202), by, land ? 140 : 220, bh},
+  fitted(space, {x, by, space_w, bh}, bf);
+  auto& copy = button(box, land ? "复制编号" : "复制好友编号", {x + space_w + 12, by, copy_w, bh},
                       kit_action([&shell] {
                         shell._clipboard().set_text(vaq::model::get_text(shell.cloud->social_data, "my_code", ""));
                         shell.set_status("好友编号已复制。");
                       }),
                       false, true);
   copy.set_name("CopyFriendCode");
-  copy.set_font_size(bf);
+  fitted(copy, {x + space_w + 12, by, copy_w, bh}, bf);
 
-  float y = avatar_size + 36;
+  float y = std::max(20 + avatar_size, by + std::max(space.size().y, copy.size().y)) + 14;
   auto& field = box.add<LineEdit>();
   field.set_name("FriendSearch");
   field.set_placeholder("搜索昵称 / 备注 / 回响名");
@@ -141,26 +151,27 @@ void friends_view::build_list_panel(const Rect2& rect) {
     m_shell->memos["friend_query"] = text;
     refresh_list();
   });
-  place(box, field, {20, y, w - 40, land ? 56 : 68});
-  y += land ? 68 : 84;
+  place(box, field, {20, y, w - 40, land ? 56.0f : 68.0f});
+  y += std::max(field.size().y, land ? 56.0f : 68.0f) + (land ? 12 : 16);
 
   const float th = land ? 54 : 62;
   const std::string current = tab();
   auto tab_button = [&](const char* caption, const char* key, float tx, const char* name) {
-    auto& b = button(box, caption, {tx, y, land ? 110 : 150, th}, kit_action([this, key] {
+    const Rect2 rect{tx, y, land ? 110.0f : 150.0f, th};
+    auto& b = button(box, caption, rect, kit_action([this, key] {
                        m_shell->memos["friend_tab"] = key;
                        m_shell->_render();
                      }),
                      current == key);
     b.set_name(name);
-    b.set_font_size(land ? 24 : 28);
+    fitted(b, rect, land ? 24 : 28);
   };
   tab_button("好友", "friends", 20, "FriendTabFriends");
   tab_button("申请", "requests", land ? 142 : 182, "FriendTabRequests");
-  auto& add = button(box, land ? "添加" : "＋ 添加", {w - 20 - (land ? 110 : 160), y, land ? 110 : 160, th},
-                     kit_action([this] { open_lookup(); }));
+  const Rect2 add_rect{w - 20 - (land ? 110 : 160), y, land ? 110.0f : 160.0f, th};
+  auto& add = button(box, land ? "添加" : "＋ 添加", add_rect, kit_action([this] { open_lookup(); }));
   add.set_name("AddFriend");
-  add.set_font_size(land ? 24 : 28);
+  fitted(add, add_rect, land ? 24 : 28);
   y += th + 14;
 
   const float footer = land ? 72 : 82;
@@ -175,10 +186,10 @@ void friends_view::build_list_panel(const Rect2& rect) {
   m_list = &list;
   m_list_scroll = &scroll;
 
-  auto& gifts = button(box, "赠卡记录", {20, h - footer, land ? 170.0f : 220.0f, footer - 16},
-                       kit_action([this] { gift_history(); }));
+  const Rect2 gifts_rect{20, h - footer, land ? 170.0f : 220.0f, footer - 16};
+  auto& gifts = button(box, "赠卡记录", gifts_rect, kit_action([this] { gift_history(); }));
   gifts.set_name("GiftHistory");
-  gifts.set_font_size(land ? 24 : 28);
+  fitted(gifts, gifts_rect, land ? 24 : 28);
   refresh_list();
 }
 
@@ -294,16 +305,18 @@ void friends_view::list_row(VBoxContainer& list, const Json& relation) {
   if (accepted) return;
   const float bw = mobile_landscape ? 104 : 116, bh = h * 0.48f, by = (h - bh) * 0.5f;
   if (outgoing) {
-    auto& cancel = button(*row, "撤回申请", {w - bw - 20, by, bw + 14, bh},
+    const Rect2 rect{w - bw - 20, by, bw + 14, bh};
+    auto& cancel = button(*row, "撤回申请", rect,
                           kit_action([&shell, relation] { _social_relation(shell, "cancel", relation); }));
-    cancel.set_font_size(m_font - 6);
+    fitted(cancel, rect, m_font - 6);
   } else {
-    auto& accept = button(*row, "接受", {w - 2 * bw - 26, by, bw, bh},
+    const Rect2 accept_rect{w - 2 * bw - 26, by, bw, bh}, decline_rect{w - bw - 14, by, bw, bh};
+    auto& accept = button(*row, "接受", accept_rect,
                           kit_action([&shell, relation] { _social_relation(shell, "accept", relation); }), true);
-    accept.set_font_size(m_font - 6);
-    auto& decline = button(*row, "拒绝", {w - bw - 14, by, bw, bh},
+    fitted(accept, accept_rect, m_font - 6);
+    auto& decline = button(*row, "拒绝", decline_rect,
                            kit_action([&shell, relation] { _social_relation(shell, "decline", relation); }));
-    decline.set_font_size(m_font - 6);
+    fitted(decline, decline_rect, m_font - 6);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "shell/main.h"
 #include "ui/kit/mobile_paging.h"
 #include "ui/kit/shell_host.h"
+#include "ui/kit/text_fit.h"
 #include "ui/kit/touch_scroll.h"
 
 namespace vaq::features {
@@ -177,8 +178,13 @@ void mail_view::build_detail(const Rect2& rect) {
   text_at(box, from + text_of(letter, "created_at").substr(0, 10), {30, 88, w - 60, 40}, land ? 22 : 26, MUTED())
       .set_name("MailFrom");
   line(box, {30, 140}, {w - 30, 140});
-  const float actions_h = land ? 70 : 90;
-  const float rewards_y = h - actions_h - (land ? 120 : 150);
+  // From the bottom up: the two actions, the rewards (two lines at most), their caption; the body
+  // takes what is left.
+  const float actions_h = land ? 70 : 90, gap = 20;
+  const float bw = std::min(land ? 220.0f : 260.0f, (w - 60 - gap) * 0.5f), by = h - actions_h - 20;
+  const float rewards_h = land ? 72 : 90;
+  const float rewards_at = by - 12 - rewards_h;
+  const float rewards_y = rewards_at - 46;
   if (land) {
     auto& scroll = box.add<ScrollContainer>();
     scroll.set_name("MailBodyScroll");
@@ -199,18 +205,21 @@ void mail_view::build_detail(const Rect2& rect) {
   }
   const Json rewards = letter.value("rewards", Json::object());
   text_at(box, "随信附上", {30, rewards_y, w - 60, 44}, land ? 24 : 28, MUTED());
-  text_at(box, rewards_text(rewards), {30, rewards_y + 46, w - 60, land ? 60 : 90}, land ? 24 : 28).set_name("MailRewards");
+  Label& listed = text_at(box, rewards_text(rewards), {30, rewards_at, w - 60, rewards_h}, land ? 24 : 28);
+  listed.set_name("MailRewards");
+  vaq::ui::text_fit::fit(listed, {30, rewards_at, w - 60, rewards_h}, land ? 24 : 28, land ? 18 : 22);
 
   const std::string id = text_of(letter, "id");
   const bool claimed = is_set(letter, "claimed_at");
   const bool attached = has_rewards(letter);
-  const float bw = land ? 220 : 260, by = h - actions_h - 20;
   Button& claim = button(box, claimed ? "已领取" : "领取附件", {30, by, bw, actions_h},
                          kit_action([&shell, id] { shell.start(_mail_run(shell, "claim", id)); }), true);
+  vaq::ui::text_fit::fit(claim, {30, by, bw, actions_h}, claim.theme_font_size(), 22);
   claim.set_name("ClaimMail");
   if (claimed || !attached) claim.set_disabled(true);
   Button& remove = button(box, "删除邮件", {w - 30 - bw, by, bw, actions_h},
                           kit_action([&shell, id] { shell.start(_mail_run(shell, "delete", id)); }));
+  vaq::ui::text_fit::fit(remove, {w - 30 - bw, by, bw, actions_h}, remove.theme_font_size(), 22);
   remove.set_name("DeleteMail");
   if (attached && !claimed) {
     remove.set_disabled(true);

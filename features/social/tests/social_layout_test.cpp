@@ -4,9 +4,6 @@
 // open.
 #include <gtest/gtest.h>
 
-#include <set>
-#include <string>
-
 #include "features/social/chat_runner.h"
 #include "features/social/friends_runner.h"
 #include "features/social/gift_dialog.h"
@@ -22,22 +19,6 @@ using vaq::shell::testing::shape_options;
 using vaq::shell::testing::window_shape;
 
 class SocialLayout : public social_test {};
-
-// Views that do not hold yet with this content; each leaves the list when its layout is mended.
-// A known one that fails is noted and the test skips at its end; one that holds is a failure.
-struct known_failing {
-  std::set<std::string> titles{titles::FRIENDS, titles::FRIEND_CHAT, titles::MAIL};
-  std::string noted;
-  void check(shell_rig& rig, const std::string& title, const shape_options& options = {}) {
-    const auto held = holds_at_every_shape(rig, title, options);
-    if (!titles.count(title)) {
-      EXPECT_TRUE(held);
-      return;
-    }
-    if (held) ADD_FAILURE() << title << " holds now: take it off the known failing views";
-    else noted += held.message();
-  }
-};
 
 TEST_F(SocialLayout, FriendsChatAndMailboxHoldAtEveryShape) {
   auto a = join(WIDE), b = join(TALL), c = join(TALL);
@@ -69,12 +50,11 @@ TEST_F(SocialLayout, FriendsChatAndMailboxHoldAtEveryShape) {
 
   ASSERT_TRUE(a->run(_friend_note(a->shell(), b->code(), "车站认识的朋友")));
   shell_rig& rig = *a->rig;
-  known_failing known;
-  known.check(rig, titles::FRIENDS);
+  EXPECT_TRUE(holds_at_every_shape(rig, titles::FRIENDS));
   ASSERT_TRUE(a->go(titles::FRIENDS));
   ASSERT_TRUE(a->press("FriendTabRequests"));
   ASSERT_TRUE(a->settle());
-  known.check(rig, titles::FRIENDS);
+  EXPECT_TRUE(holds_at_every_shape(rig, titles::FRIENDS));
   ASSERT_TRUE(a->press("FriendTabFriends"));
 
   _chat_open(a->shell(), b->code());
@@ -86,7 +66,7 @@ TEST_F(SocialLayout, FriendsChatAndMailboxHoldAtEveryShape) {
     EXPECT_TRUE(a->until([&] { return a->idle() && a->driver().by_text("领取卡牌") != nullptr; }));
     return nullptr;
   };
-  known.check(rig, titles::FRIEND_CHAT, chat);
+  EXPECT_TRUE(holds_at_every_shape(rig, titles::FRIEND_CHAT, chat));
 
   _mail_open(a->shell());
   ASSERT_TRUE(a->settle());
@@ -94,8 +74,7 @@ TEST_F(SocialLayout, FriendsChatAndMailboxHoldAtEveryShape) {
   _mail_select(a->shell(), a->shell().mail_data["rows"][0].value("id", ""));
   ASSERT_TRUE(a->settle());
   ASSERT_EQ(a->text("MailTitle"), "新年车票");
-  known.check(rig, titles::MAIL);
-  if (!known.noted.empty()) GTEST_SKIP() << "known to fail while the views are laid out:" << known.noted;
+  EXPECT_TRUE(holds_at_every_shape(rig, titles::MAIL));
 }
 
 }  // namespace
