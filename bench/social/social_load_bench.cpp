@@ -4,99 +4,51 @@
 //              "sync" in turn: the reference of the same run
 //   chat/64    the same 64 players, in pairs of friends, run vaq_chat "send" (a new request id)
 //              and "view" in turn
-//   fanout/200 200 players (100 pairs of friends), each with a realtime socket joined on its own
-//              chat events; one message at a time from a friend, timed from the send's start to
-//              the change notice on the recipient's socket
-// for VAQ_BENCH_SECONDS each (10 unless set). Prints actions/s and p50/p99, then chat ÷ game.
+//   fanout/1   one realtime socket joined on its player's chat events; one message at a time from
+//              the friend, timed from the send's start to the change notice on the socket: the
+//              reference of the fan-out
+//   fanout/200 200 players (100 pairs of friends), each with its socket; one message at a time to
+//              each in turn, timed the same way
+// for VAQ_BENCH_SECONDS each (10 unless set). Every player connects from an address of its own
+// on 127/8. Prints actions/s and p50/p99, then chat ÷ game and fan-out 200 ÷ 1.
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/load_harness.h"
 #include "server/core/crypto.h"
 #include "server/core/json.h"
-#include "server/core/settings.h"
-#include "server/tests/support/fixture_release.h"
 #include "server/tests/support/ws_client.h"
 
 using namespace vaq::server;
-using Clock_ = std::chrono::steady_clock;
-namespace fs = std::filesystem;
+using namespace vaq::bench::load;
 
 namespace {
 
-std::size_t collect(char* d, std::size_t s, std::size_t n, void* u)
-{
-    static_cast<std::string*>(u)->append(d, s * n);
-    return s * n;
-}
-
-// One keep-alive connection of one player.
-class Client {
-public:
-    Client(std::string base, const std::string& key) : base_(std::move(base)), curl_(curl_easy_init())
-    {
-        headers_ = curl_slist_append(headers_, ("apikey: " + key).c_str());
-        headers_ = curl_slist_append(headers_, "Content-Type: application/json");
-    }
-    ~Client()
-    {
-        curl_slist_free_all(headers_);
-        curl_slist_free_all(auth_);
-        curl_easy_cleanup(curl_);
-    }
-    Client(const Client&) = delete;
-    Client& operator=(const Client&) = delete;
-
-    long post(const std::string& path, const std::string& body, Json* out = nullptr)
-    {
-        std::string reply;
-        curl_easy_setopt(curl_, CURLOPT_URL, (base_ + path).c_str());
-        curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, 30000L);
-        curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, auth_ ? auth_ : headers_);
-        curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.c_str());
-        curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply);
-        long status = 0;
-        if (curl_easy_perform(curl_) == CURLE_OK) curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
-        if (out) *out = Json::parse(reply, nullptr, false);
-        return status;
-    }
-    long rpc(const std::string& routine, const Json& body, Json* out = nullptr)
-    {
-        return post("/rest/v1/rpc/" + routine, body.dump(), out);
-    }
+// One player: a harness client from an address of its own, so that 264 players and their 200
+// sockets meet the service's per-address cap as players on their own machines would, and the
+// realtime socket from that address too.
+struct Player {
+    Player(const std::string& base, std::string address) : from(std::move(address)), http(base, kDefaultPublishableKey, from) {}
+    long rpc(const std::string& routine, const Json& body, Json* out = nullptr) { return http.rpc(routine, body, out); }
 
     // Signs up and in; the player's friend code from the social overview.
     bool sign_up(const std::string& email)
     {
         Json cred = {{"email", email}, {"password", "secret12"}}, reply;
-        post("/auth/v1/signup", cred.dump());
-        post("/auth/v1/token?grant_type=password", cred.dump(), &reply);
+        http.post("/auth/v1/signup", cred.dump());
+        http.post("/auth/v1/token?grant_type=password", cred.dump(), &reply);
         if (!reply.is_object() || !reply.contains("access_token")) return false;
         token = reply["access_token"].get<std::string>();
         user_id = reply.value("user", Json::object()).value("id", "");
-        curl_slist_free_all(auth_);
-        auth_ = nullptr;
-        for (curl_slist* h = headers_; h; h = h->next) auth_ = curl_slist_append(auth_, h->data);
-        auth_ = curl_slist_append(auth_, ("Authorization: Bearer " + token).c_str());
+        http.set_token(token);
         if (rpc("vaq_social", {{"p_action", "overview"}}, &reply) != 200) return false;
         code = reply.value("my_code", "");
         return !code.empty();
@@ -107,17 +59,15 @@ public:
                                 {"p_request", crypto::uuid_v4()}});
     }
 
-    std::string token, user_id, code;
-
-private:
-    std::string base_;
-    CURL* curl_;
-    curl_slist* headers_ = nullptr;
-    curl_slist* auth_ = nullptr;
+    std::string from, token, user_id, code;
+    Client http;
 };
 
+// The k-th player's address on 127/8, never 127.0.0.1 (the bench's own probes).
+std::string player_address(std::size_t k) { return "127.0." + std::to_string(1 + k / 250) + "." + std::to_string(1 + k % 250); }
+
 // a asks b by code, b accepts.
-bool befriend(Client& a, Client& b)
+bool befriend(Player& a, Player& b)
 {
     Json look;
     if (a.rpc("vaq_social", {{"p_action", "lookup"}, {"p_code", b.code}}, &look) != 200) return false;
@@ -128,134 +78,52 @@ bool befriend(Client& a, Client& b)
            200;
 }
 
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
-
-template <typename F>
-double timed(F f)
-{
-    auto t0 = Clock_::now();
-    f();
-    return std::chrono::duration<double, std::milli>(Clock_::now() - t0).count();
-}
-
-int env_int(const char* name, int fallback)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::atoi(v) : fallback;
-}
-
-unsigned short free_port()
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 // One vaq-server process on its own data folder's SQLite file, stopped with the run.
-class Server {
-public:
-    Server()
-    {
-        root_ = (fs::temp_directory_path() / ("vaq-social-bench-" + std::to_string(::getpid()))).string();
-        const std::string data = root_ + "/data";
-        fs::create_directories(data);
-        const std::string release = vaq::server::testing::write_fixture_release(root_ + "/release", "bench");
-        Json s = Settings{}.to_json();
-        s["threads"] = env_int("VAQ_BENCH_THREADS", static_cast<int>(std::max(2u, std::thread::hardware_concurrency() / 2)));
-        s["argon2_opslimit"] = 1;
-        s["argon2_memlimit"] = 8192;
-        s["auth_rate_limit"] = 1000000;
-        s["files_dir"] = root_;
-        std::ofstream(data + "/settings.json") << s.dump(2);
-        const std::string binary = VAQ_SERVER_BINARY;
-        if (std::system((binary + " publish " + release + " --data " + data + " >/dev/null 2>>" + root_ + "/publish.log").c_str()) != 0) {
-            error = "publish failed";
-            return;
-        }
-        port = free_port();
-        const std::string listen = "127.0.0.1:" + std::to_string(port);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            std::freopen((root_ + "/server.log").c_str(), "a", stderr);
-            std::freopen("/dev/null", "w", stdout);
-            ::execl(binary.c_str(), binary.c_str(), "serve", "--data", data.c_str(), "--listen", listen.c_str(),
-                    "--public-url", ("http://" + listen).c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        base = "http://" + listen;
-        Client probe(base, kDefaultPublishableKey);
-        for (int i = 0; i < 1000; ++i) {
-            if (probe.post("/rest/v1/rpc/vaq_client_update", R"({"p_platform":"android"})") == 200) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        error = "server did not start";
-    }
-    ~Server()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            for (int i = 0; i < 500 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, WNOHANG);
-        }
-        fs::remove_all(root_);
-    }
-    std::string base, error;
-    unsigned short port = 0;
-
-private:
-    std::string root_;
-    pid_t pid_ = -1;
-};
-
-Server& server()
+Setup& server()
 {
-    static Server s;
+    static Setup s("sqlite", 1, VAQ_SERVER_BINARY, {});
     return s;
 }
 
-// Players in pairs of friends, made once per count and kept for the run.
-std::vector<std::unique_ptr<Client>>& players(std::size_t count)
+unsigned short server_port() { return static_cast<unsigned short>(std::stoi(server().base.substr(server().base.rfind(':') + 1))); }
+
+// Players in pairs of friends, made once per count and kept for the run; empty when one could not
+// sign up or befriend its pair.
+std::vector<std::unique_ptr<Player>>& players(std::size_t count)
 {
-    static std::map<std::size_t, std::vector<std::unique_ptr<Client>>> made;
+    static std::map<std::size_t, std::vector<std::unique_ptr<Player>>> made;
+    static std::size_t addresses = 0;
     auto& list = made[count];
     if (!list.empty()) return list;
+    const std::size_t first = addresses;
+    addresses += count;
     std::vector<std::thread> threads;
+    std::vector<char> ready(count / 2, 0);
     list.resize(count);
     for (std::size_t pair = 0; pair < count / 2; ++pair)
-        threads.emplace_back([pair, count, &list] {
+        threads.emplace_back([pair, count, first, &list, &ready] {
+            bool ok = true;
             for (std::size_t k = 0; k < 2; ++k) {
-                auto c = std::make_unique<Client>(server().base, kDefaultPublishableKey);
-                c->sign_up("social" + std::to_string(count) + "-" + std::to_string(pair * 2 + k) + "@example.com");
-                list[pair * 2 + k] = std::move(c);
+                const std::size_t i = pair * 2 + k;
+                auto p = std::make_unique<Player>(server().base, player_address(first + i));
+                ok = p->sign_up("social" + std::to_string(count) + "-" + std::to_string(i) + "@example.com") && ok;
+                list[i] = std::move(p);
             }
-            befriend(*list[pair * 2], *list[pair * 2 + 1]);
+            ready[pair] = ok && befriend(*list[pair * 2], *list[pair * 2 + 1]);
         });
     for (auto& t : threads) t.join();
+    if (std::find(ready.begin(), ready.end(), 0) != ready.end()) list.clear();
     return list;
 }
 
-struct Figures {
+struct Result {
     double per_s = 0, p50 = 0, p99 = 0;
 };
-std::map<std::string, Figures> results;
+std::map<std::string, Result> results;
 
 void report(benchmark::State& state, const std::string& name, std::vector<double>& samples, double elapsed, long errors)
 {
-    Figures f{static_cast<double>(samples.size()) / elapsed, percentile(samples, 0.50), percentile(samples, 0.99)};
+    Result f{static_cast<double>(samples.size()) / elapsed, percentile(samples, 0.50), percentile(samples, 0.99)};
     results[name] = f;
     state.SetIterationTime(elapsed);
     state.counters["actions_per_s"] = f.per_s;
@@ -273,6 +141,10 @@ void BM_Routine(benchmark::State& state, std::string routine)
     }
     const int seconds = env_int("VAQ_BENCH_SECONDS", 10);
     auto& list = players(64);
+    if (list.empty()) {
+        state.SkipWithError("a player could not sign up or befriend its pair");
+        return;
+    }
     for (auto _ : state) {
         std::vector<std::vector<double>> samples(list.size());
         std::vector<long> errors(list.size(), 0);
@@ -281,7 +153,7 @@ void BM_Routine(benchmark::State& state, std::string routine)
         const auto t0 = Clock_::now();
         for (std::size_t i = 0; i < list.size(); ++i)
             threads.emplace_back([&, i] {
-                Client& c = *list[i];
+                Player& c = *list[i];
                 const std::string& peer = list[i ^ 1]->code;
                 long n = 0;
                 while (Clock_::now() < until) {
@@ -310,8 +182,9 @@ void BM_Routine(benchmark::State& state, std::string routine)
     }
 }
 
-// 200 sockets open; one message at a time, from the send's start to the recipient's notice.
-void BM_Fanout(benchmark::State& state)
+// `open` sockets (each player's own, joined on its chat events); one message at a time to one of
+// them, from the send's start to the recipient's notice. One socket is the reference of the run.
+void BM_Fanout(benchmark::State& state, std::size_t open)
 {
     using vaq::server::testing::WsClient;
     if (!server().error.empty()) {
@@ -319,17 +192,22 @@ void BM_Fanout(benchmark::State& state)
         return;
     }
     const int seconds = env_int("VAQ_BENCH_SECONDS", 10);
-    auto& list = players(200);
+    auto& list = players(std::max<std::size_t>(2, open + open % 2));
+    if (list.empty()) {
+        state.SkipWithError("a player could not sign up or befriend its pair");
+        return;
+    }
     const std::string target = std::string("/realtime/v1/websocket?apikey=") + kDefaultPublishableKey + "&vsn=1.0.0";
     std::vector<std::unique_ptr<WsClient>> sockets;
-    for (auto& c : list) {
+    for (std::size_t i = 0; i < open; ++i) {
+        const Player& c = *list[i];
         auto ws = std::make_unique<WsClient>();
-        if (!ws->connect(server().port, target)) {
+        if (!ws->connect(server_port(), target, c.from)) {
             state.SkipWithError("a socket did not connect");
             return;
         }
-        ws->send(vaq::server::testing::phoenix_join("realtime:dream:" + c->user_id, "vaq_chat_events",
-                                                    "user_id=eq." + c->user_id, c->token));
+        ws->send(vaq::server::testing::phoenix_join("realtime:dream:" + c.user_id, "vaq_chat_events",
+                                                    "user_id=eq." + c.user_id, c.token));
         auto joined = ws->read_event("phx_reply", 10000);
         if (!joined || (*joined)["payload"].value("status", "") != "ok") {
             state.SkipWithError("a join was refused");
@@ -337,14 +215,15 @@ void BM_Fanout(benchmark::State& state)
         }
         sockets.push_back(std::move(ws));
     }
+    const std::string name = "fanout/" + std::to_string(open);
     for (auto _ : state) {
         std::vector<double> samples;
         long errors = 0;
         const auto until = Clock_::now() + std::chrono::seconds(seconds);
         const auto t0 = Clock_::now();
         for (std::size_t n = 0; Clock_::now() < until; ++n) {
-            const std::size_t to = n % list.size();
-            Client& from = *list[to ^ 1];
+            const std::size_t to = n % open;
+            Player& from = *list[to ^ 1];
             const auto start = Clock_::now();
             if (from.send(list[to]->code, "消息 " + std::to_string(n)) != 200) {
                 ++errors;
@@ -357,7 +236,7 @@ void BM_Fanout(benchmark::State& state)
             samples.push_back(std::chrono::duration<double, std::milli>(Clock_::now() - start).count());
         }
         const double elapsed = std::chrono::duration<double>(Clock_::now() - t0).count();
-        report(state, "fanout/200", samples, elapsed, errors);
+        report(state, name, samples, elapsed, errors);
         state.counters["sockets"] = static_cast<double>(sockets.size());
     }
 }
@@ -371,17 +250,23 @@ int main(int argc, char** argv)
         ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("BM_Routine/chat/64", BM_Routine, std::string("chat"))
         ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-    benchmark::RegisterBenchmark("BM_Fanout/200", BM_Fanout)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("BM_Fanout/1", BM_Fanout, std::size_t{1})
+        ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("BM_Fanout/200", BM_Fanout, std::size_t{200})
+        ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (results.count("game/64") && results.count("chat/64")) {
-        const Figures &chat = results["chat/64"], &game = results["game/64"];
+        const Result &chat = results["chat/64"], &game = results["game/64"];
         std::printf("\nchat/64 ÷ game/64 (same run): actions/s %.2f   p50 %.2f   p99 %.2f\n", chat.per_s / game.per_s,
                     chat.p50 / game.p50, chat.p99 / game.p99);
     }
-    if (results.count("fanout/200"))
-        std::printf("fan-out with 200 sockets: send → recipient's socket p50 %.2f ms, p99 %.2f ms\n",
-                    results["fanout/200"].p50, results["fanout/200"].p99);
+    if (results.count("fanout/1") && results.count("fanout/200")) {
+        const Result &many = results["fanout/200"], &one = results["fanout/1"];
+        std::printf("fan-out, send → recipient's socket: 200 sockets p50 %.2f ms, p99 %.2f ms; 1 socket p50 %.2f ms, "
+                    "p99 %.2f ms; 200 ÷ 1: p50 %.2f   p99 %.2f\n",
+                    many.p50, many.p99, one.p50, one.p99, many.p50 / one.p50, many.p99 / one.p99);
+    }
     benchmark::Shutdown();
     return 0;
 }

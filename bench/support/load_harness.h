@@ -42,13 +42,16 @@ inline std::size_t collect(char* d, std::size_t s, std::size_t n, void* u)
     return s * n;
 }
 
-// One keep-alive connection.
+// One keep-alive connection; from `from` (a loopback address) when given, so that many players do
+// not all meet the service's per-address cap.
 class Client {
 public:
-    Client(std::string base, const std::string& key) : base_(std::move(base)), curl_(curl_easy_init())
+    Client(std::string base, const std::string& key, const std::string& from = {})
+        : base_(std::move(base)), curl_(curl_easy_init())
     {
         headers_ = curl_slist_append(headers_, ("apikey: " + key).c_str());
         headers_ = curl_slist_append(headers_, "Content-Type: application/json");
+        if (!from.empty()) curl_easy_setopt(curl_, CURLOPT_INTERFACE, ("host!" + from).c_str());
     }
     ~Client()
     {
@@ -62,6 +65,10 @@ public:
         auth_ = nullptr;
         for (curl_slist* h = headers_; h; h = h->next) auth_ = curl_slist_append(auth_, h->data);
         auth_ = curl_slist_append(auth_, ("Authorization: Bearer " + t).c_str());
+    }
+    long rpc(const std::string& routine, const Json& body, Json* out = nullptr)
+    {
+        return post("/rest/v1/rpc/" + routine, body.dump(), out);
     }
     long post(const std::string& path, const std::string& body, Json* out = nullptr, std::string* raw = nullptr)
     {

@@ -26,10 +26,18 @@ WsClient::~WsClient()
     beast::get_lowest_layer(impl_->ws).socket().close(ec);
 }
 
-bool WsClient::connect(unsigned short port, const std::string& target)
+bool WsClient::connect(unsigned short port, const std::string& target, const std::string& from)
 {
     beast::error_code ec;
     auto& lowest = beast::get_lowest_layer(impl_->ws);
+    if (!from.empty()) {
+        const auto address = asio::ip::make_address(from, ec);
+        if (ec) return false;
+        auto& socket = lowest.socket();
+        socket.open(tcp::v4(), ec);
+        if (!ec) socket.bind(tcp::endpoint(address, 0), ec);
+        if (ec) return false;
+    }
     lowest.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), ec);
     if (ec) return false;
     lowest.socket().set_option(tcp::no_delay(true), ec);  // as the game client: no wait for acks

@@ -12,8 +12,9 @@ class WsClient {
 public:
     WsClient();
     ~WsClient();
-    // False when the upgrade is refused or the connection fails.
-    bool connect(unsigned short port, const std::string& target);
+    // False when the upgrade is refused or the connection fails; from `from` (a loopback address)
+    // when given.
+    bool connect(unsigned short port, const std::string& target, const std::string& from = {});
     void send(const Json& message);
     void send_text(const std::string& text);
     // The next message within the time limit; nothing on time-out or close.
