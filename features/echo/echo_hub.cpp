@@ -59,6 +59,24 @@ std::string quote_text(const Json& v)
   return v.is_null() ? std::string() : v.dump();
 }
 
+// Equal buttons in as few rows as hold every caption whole, rows as even as they go; the height
+// they take.
+float button_rows(const std::vector<Button*>& buttons, Vec2 at, float width, float gap, float height, float row_gap)
+{
+  if (buttons.empty()) return 0;
+  float widest = 0;
+  for (Button* b : buttons) widest = std::max(widest, b->combined_minimum_size().x);
+  const int n = static_cast<int>(buttons.size());
+  int per_row = n;
+  while (per_row > 1 && per_row * widest + (per_row - 1) * gap > width) --per_row;
+  const int rows = (n + per_row - 1) / per_row;
+  per_row = (n + rows - 1) / rows;
+  const float w = (width - (per_row - 1) * gap) / per_row;
+  for (int i = 0; i < n; ++i)
+    buttons[i]->set_rect({at.x + (i % per_row) * (w + gap), at.y + (i / per_row) * (height + row_gap), w, height});
+  return rows * height + (rows - 1) * row_gap;
+}
+
 }  // namespace
 
 echo_hub::echo_hub() { set_name("echo_hub"); }
@@ -87,16 +105,17 @@ void echo_hub::build(vaq::shell::main& shell) {
   frame(TITLE, "七个字符，留下你的回响。",
         n(coins()) + " 碎片 · " + (have ? quote_text(d.value("tickets", Json())) : std::string("—")) + " 张券");
 
-  // The tab bar: one row in a wide window, three to a row in a narrow one.
+  // The tab bar: one row in a wide window that holds every caption, else two; three to a row in
+  // a narrow one.
   const std::string tab = shell.echo_tab;
+  std::vector<Button*> tabs;
   for (int i = 0; i < 7; ++i) {
     Rect2 r;
     if (narrow) {
       const float w = (852 - 2 * 16) / 3.0f;
       r = {24 + (i % 3) * (w + 16), 250 + (i / 3) * 95.0f, w, 80};
     } else {
-      const float gap = 14, w = (m_width - 60 - 6 * gap) / 7;
-      r = {30 + i * (w + gap), 140, w, 90};
+      r = {30, 140, 100, 90};
     }
     const std::string value = TAB_BAR[i].value;
     kit_action act = value.empty() ? kit_action::go_to(*host, vaq::shell::titles::AUCTION)
@@ -105,8 +124,11 @@ void echo_hub::build(vaq::shell::main& shell) {
     b.set_font_size(28);
     b.set_name(std::string("EchoTab_") + TAB_BAR[i].caption);
     if (value.empty()) b.set_disabled(busy());
+    tabs.push_back(&b);
   }
-  const Rect2 area = narrow ? Rect2(24, 550, 852, PORTRAIT_HEIGHT - 640) : Rect2(30, 250, m_width - 60, 585);
+  float top = 250;
+  if (!narrow) top = 140 + button_rows(tabs, {30, 140}, m_width - 60, 14, 90, 10) + 20;
+  const Rect2 area = narrow ? Rect2(24, 550, 852, PORTRAIT_HEIGHT - 640) : Rect2(30, top, m_width - 60, 835 - top);
   Control& body = content_area(area, 600);
   const float w = area.size.x - 40;
   m_body_height = 0;
@@ -169,23 +191,21 @@ void echo_hub::draw_workspace(Node& body, float w) {
   const std::int64_t reserved = int_of(d, "reserved_slots");
   const std::int64_t limit = rule("owned_limit", 0);
   const bool claimed = d.value("claimed_today", false);
-  const float bw = (w - 40) / 3;
-  auto& one = button(body, "抽取一次 · 1 张券", {10, 120, bw, 90}, kit_action([this] { run("draw"); }));
+  auto& one = button(body, "抽取一次 · 1 张券", {10, 120, 100, 90}, kit_action([this] { run("draw"); }));
   one.set_name("EchoDrawOne");
   one.set_font_size(27);
   one.set_disabled(busy() || tickets < 1 || held + reserved + 1 > limit);
-  auto& ten = button(body, "十连抽 · 10 张券", {20 + bw, 120, bw, 90}, kit_action([this] { run("draw_ten"); }), true);
+  auto& ten = button(body, "十连抽 · 10 张券", {10, 120, 100, 90}, kit_action([this] { run("draw_ten"); }), true);
   ten.set_name("EchoDrawTen");
   ten.set_font_size(27);
   const bool ten_off = busy() || tickets < 10 || held + reserved + 10 > limit;
   ten.set_disabled(ten_off);
-  auto& claim = button(body, claimed ? "今日已领取" : "领取今日赠券", {30 + 2 * bw, 120, bw, 90},
-                       kit_action([this] { run("claim"); }));
+  auto& claim = button(body, claimed ? "今日已领取" : "领取今日赠券", {10, 120, 100, 90}, kit_action([this] { run("claim"); }));
   claim.set_name("EchoClaim");
   claim.set_font_size(27);
   claim.set_disabled(busy() || claimed);
-
-  float y = 240;
+  // Side by side where the captions fit, else two above and one below.
+  float y = 120 + button_rows({&one, &ten, &claim}, {10, 120}, w - 20, 10, 90, 10) + 30;
   if (!last.is_object()) {
     seven(body, "???????", {10, y, std::min(w - 20, 640.0f), 90});
     text_at(body, "轻点抽取，让七个字符与你相遇。", {10, y + 110, w - 20, 50}, 28, MUTED()).set_name("EchoDrawHint");
@@ -404,6 +424,10 @@ void echo_hub::fusion_workspace(Node& body, float w) {
                         "碎片，费用累加。",
                         {10, 64, w - 20, 90}, 24, MUTED());
   intro.set_wrap(TextWrap::Smart);
+  // The explanation takes the lines it wraps to at this width.
+  const float intro_h = std::max(90.0f, intro.combined_minimum_size().y);
+  intro.set_size({w - 20, intro_h});
+  const float picks_y = 64 + intro_h + 16;
   const Json chosen = m_shell->echo_selected.is_array() ? m_shell->echo_selected : Json::array();
   std::vector<std::vector<std::string>> chars;
   for (const Json& id : chosen) {
@@ -412,13 +436,8 @@ void echo_hub::fusion_workspace(Node& body, float w) {
   }
   Json stored = locks();
   int locked = 0;
-  // A narrow window cannot hold seven drop-downs in a row: four above, three below.
-  const int per_row = narrow ? 4 : 7;
-  const float gap = 10, dw = (w - 20 - (per_row - 1) * gap) / per_row;
-  const float row_h = 135;
-  auto at = [&](int i, float y, float h) {
-    return Rect2(10 + (i % per_row) * (dw + gap), y + (i / per_row) * row_h, dw, h);
-  };
+  std::vector<OptionButton*> picks;
+  std::vector<Label*> captions;
   for (int i = 0; i < 7; ++i) {
     std::vector<std::string> choices{""};
     for (const auto& c : chars)
@@ -431,7 +450,6 @@ void echo_hub::fusion_workspace(Node& body, float w) {
     auto& pick = body.add<OptionButton>();
     pick.set_name("LockPosition_" + n(i));
     pick.set_font_size(28);
-    pick.set_rect(at(i, 170, 80));
     for (const std::string& c : choices) {
       pick.add_item(c.empty() ? "随机" : c == " " ? "空格" : c);
       pick.set_item_metadata(pick.item_count() - 1, c);
@@ -449,9 +467,24 @@ void echo_hub::fusion_workspace(Node& body, float w) {
       });
     });
     if (!pick.is_disabled()) vaq::shell::selection_memory::bind(pick, "echo_hub/fusion_workspace/pick" + n(i));
-    text_at(body, "第 " + n(i + 1) + " 位", at(i, 255, 36), 22, MUTED()).set_horizontal_alignment(TextAlign::Center);
+    auto& caption = text_at(body, "第 " + n(i + 1) + " 位", {0, 0, 100, 36}, 22, MUTED());
+    caption.set_horizontal_alignment(TextAlign::Center);
+    picks.push_back(&pick);
+    captions.push_back(&caption);
   }
-  float y = 310 + (6 / per_row) * row_h;
+  // Seven in a row where they fit, else four above and three below.
+  float widest = 0;
+  for (OptionButton* p : picks) widest = std::max(widest, p->combined_minimum_size().x);
+  const float gap = 10;
+  const int per_row = !narrow && 7 * widest + 6 * gap <= w - 20 ? 7 : 4;
+  const float dw = (w - 20 - (per_row - 1) * gap) / per_row;
+  const float row_h = 135;
+  for (int i = 0; i < 7; ++i) {
+    const float x = 10 + (i % per_row) * (dw + gap), top = picks_y + (i / per_row) * row_h;
+    picks[i]->set_rect({x, top, dw, 80});
+    captions[i]->set_rect({x, top + 85, dw, 36});
+  }
+  float y = picks_y + ((6 / per_row) + 1) * row_h + 5;
   for (const Json& id : chosen) {
     const std::string sid = id.is_string() ? id.get<std::string>() : std::string();
     const Json item = find_asset(sid);

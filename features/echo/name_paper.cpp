@@ -187,9 +187,11 @@ float name_paper::position_filters(Node& parent, float w, const std::string& sco
   if (!draft.is_array() || draft.size() != 7) draft = seven_blanks();
   const float gap = 12;
   const float field_w = std::min(110.0f, (w - 20 - 6 * gap) / 7);
+  // A wide window draws captions at its larger least font: their fields stand below the text.
+  const float caption_h = narrow ? 36 : 48;
   for (int i = 0; i < 7; ++i) {
     const float x = 10 + i * (field_w + gap);
-    auto& cap = text_at(parent, narrow ? "第 " + n(i + 1) + " 位" : n(i + 1), {x, y, field_w, 36}, 24, MUTED());
+    auto& cap = text_at(parent, narrow ? "第 " + n(i + 1) + " 位" : n(i + 1), {x, y, field_w, caption_h}, 24, MUTED());
     cap.set_horizontal_alignment(TextAlign::Center);
     auto& field = parent.add<LineEdit>();
     field.set_name("PositionFilter_" + scope + "_" + n(i));
@@ -199,14 +201,14 @@ float name_paper::position_filters(Node& parent, float w, const std::string& sco
     field.set_alignment(TextAlign::Center);
     field.set_font_size(30);
     field.set_text(draft[i].is_string() ? draft[i].get<std::string>() : "");
-    field.set_rect({x, y + 38, field_w, 72});
+    field.set_rect({x, y + caption_h + 2, field_w, 72});
     field.set_editable(!busy());
     field.text_changed.connect([this, scope, i](const std::string& text) { ui()[scope + "_draft"][i] = text; });
     field.text_submitted.connect([this, scope](const std::string&) {
       call_deferred([this, scope] { apply_position_filters(scope); });
     });
   }
-  float row_y = y + 122;
+  float row_y = y + caption_h + 86;
   // In a half-width panel the explanation takes a line of its own above the buttons.
   const bool stacked = w - 460 < 300;
   text_at(parent, scope == "auction_bids" ? "最近 100 项 · 留空不限" : "留空不限 · 空格匹配空格",
