@@ -179,6 +179,7 @@ TEST_P(EchoPage, TheNameMarketBetweenTwoPlayers) {
   b.press("EchoTab_回响名集市");
   b.settle();
   EXPECT_EQ(b.shell().status(), "集市已更新。");
+  ASSERT_EQ(b.echo_data()["market"].size(), 1u);
   const Json order = b.echo_data()["market"][0];
   const std::string oid = std::to_string(order["id"].get<std::int64_t>());
   EXPECT_EQ(b.text("EchoOrderAction_" + oid), "购买");
@@ -188,6 +189,7 @@ TEST_P(EchoPage, TheNameMarketBetweenTwoPlayers) {
   b.settle();
   EXPECT_EQ(b.shell().status(), "购买成功，回响名已到账。");
   EXPECT_EQ(b.coins(), coins - 300);
+  ASSERT_EQ(b.echo_data()["owned"].size(), 1u);
   EXPECT_EQ(b.echo_data()["owned"][0]["id"], id);
   ASSERT_EQ(seller.echo("overview"), "");
   EXPECT_EQ(seller.coins(), 100000 + 300) << "paid in full";
@@ -211,6 +213,7 @@ TEST_P(EchoPage, TheNameMarketBetweenTwoPlayers) {
   EXPECT_EQ(wanted["positions"], Json::array({"", "", "", "", "", "", "月"}));
   const std::string wid = std::to_string(wanted["id"].get<std::int64_t>());
   EXPECT_EQ(seller.text("EchoOrderAction_" + wid), "交付回响名");
+  ASSERT_EQ(seller.echo_data()["owned"].size(), 1u);
   const std::string other = seller.echo_data()["owned"][0]["id"];
   seller.press("EchoOrderAction_" + wid);
   seller.press("Deliver_" + other);
@@ -227,6 +230,59 @@ TEST_P(EchoPage, TheNameMarketBetweenTwoPlayers) {
   ASSERT_EQ(mine.size(), 1u) << "the buyer's own order";
   EXPECT_EQ(b.text("EchoOrderAction_" + wid), "已成交");
   EXPECT_FALSE(b.enabled("EchoOrderAction_" + wid));
+}
+
+// A confirmation runs its action at the end of the frame, after the polls; a poll of the shell's
+// own (the chat, the mailbox badge) may hold the backend client by then. The purchase waits for
+// that request instead of failing with the client's one-request refusal, and the fragments move
+// once.
+TEST_P(EchoPage, APurchaseThatMeetsARequestInFlightWaitsForIt) {
+  names_player b(GetParam());
+  ASSERT_TRUE(b.ok);
+  names_player& seller = *a;
+  seller.go(echo_hub::TITLE);
+  ASSERT_EQ(seller.echo("claim"), "");
+  ASSERT_EQ(seller.echo("draw"), "");
+  ASSERT_EQ(seller.echo("publish", vaq::shell::fields("kind", "sale", "id", first_id(seller.echo_data()), "price", 300)), "");
+  b.go(echo_hub::TITLE);
+  ASSERT_EQ(b.echo("browse", echo_market_args(b.shell())), "");
+  ASSERT_EQ(b.echo_data()["market"].size(), 1u);
+  const Json order_id = b.echo_data()["market"][0]["id"];
+  const std::int64_t coins = b.coins();
+
+  // The backend stops answering, so the shell's own request stays in flight.
+  backend_process& backend = *names_backend();
+  backend.suspend();
+  struct resumed_at_end {
+    backend_process& backend;
+    ~resumed_at_end() { backend.resume(); }
+  } resumed{backend};
+  auto held = [](main& s) -> Task<void> {
+    (void)co_await s.cloud->_request("/rest/v1/rpc/vaq_mailbox", "POST", vaq::shell::fields("p_action", "list"));
+  };
+  b.shell().start(held(b.shell()));
+  ASSERT_TRUE(b.rig->step_until([&] { return b.shell().cloud->busy; }));
+  ASSERT_FALSE(b.shell().cloud_busy);
+
+  std::string outcome;
+  bool finished = false;
+  auto buy = [](main& s, Json args, std::string& out, bool& done) -> Task<void> {
+    out = co_await echo_run(s, std::string("purchase"), std::move(args));
+    done = true;
+  };
+  b.shell().start(buy(b.shell(), vaq::shell::fields("order_id", order_id), outcome, finished));
+  b.rig->step(5);
+  const bool waited = !finished && b.shell().cloud_busy;
+  backend.resume();
+  EXPECT_TRUE(waited) << "the purchase waits while the other request runs: " << outcome;
+  ASSERT_TRUE(b.rig->step_until([&] { return finished; }));
+  EXPECT_EQ(outcome, "");
+  b.settle();
+  EXPECT_EQ(b.shell().status(), "购买成功，回响名已到账。");
+  EXPECT_FALSE(b.shell().cloud->echo_needs_sync);
+  EXPECT_EQ(b.coins(), coins - 300);
+  ASSERT_EQ(seller.echo("overview"), "");
+  EXPECT_EQ(seller.coins(), 100000 + 300) << "paid once, in full";
 }
 
 TEST_P(EchoPage, TheAuctionRunnerPublishesBidsRefundsAcceptsAndWithdraws) {
