@@ -23,8 +23,10 @@ model::Rng fresh_rng()
 // One pass through the pipeline: the player as read and what the rule made of it.
 struct ChangePipeline::Attempt {
     std::int64_t now = 0;
-    GameService::Stored stored;
+    GameService::SharedStored stored;
     Json state;
+    // Set when the state answered and stored is the one read, unchanged: then `state` is unused.
+    std::shared_ptr<const ReadState> unchanged;
     Json reply = Json::object();
     std::vector<RowChange> rows;
     bool write = false;                 // the player row is stored
@@ -74,7 +76,8 @@ std::optional<RoutineReply> ChangePipeline::decide(Connection& c, const std::str
         a.replay = RequestIds::stored_reply(c, user_id, plan.routine, plan.request_id);
         if (a.replay) return std::nullopt;
     }
-    a.stored = game_.load(c, user_id, content, a.now);
+    a.stored = game_.load_shared(c, user_id, content, a.now);
+    const Json& stored = a.stored.read->state;
     if ((plan.expected && (!a.stored.exists || *plan.expected != a.stored.revision)) ||
         (plan.content_version && *plan.content_version != content.version())) {
         // Outside a transaction each read is its own: the same request may have committed
@@ -86,29 +89,30 @@ std::optional<RoutineReply> ChangePipeline::decide(Connection& c, const std::str
 
     auto rules = content.rules();
     // Most reads find nothing the clock changed: then the stored state is the one shown, uncopied.
-    std::optional<Json> moved = settled(a.stored.state, content, a.now);
-    const Json& before = moved ? *moved : a.stored.state;
+    std::optional<Json> moved = settled(stored, content, a.now);
+    const Json& before = moved ? *moved : stored;
     bool changed = false, rule_changed = false;
     if (rule) {
         model::Rng rng = fresh_rng();
-        Change ch{content, rules, c, user_id, a.now, rng, a.stored.state, before};
+        Change ch{content, rules, c, user_id, a.now, rng, stored, before};
         if (auto refusal = rule(ch)) return RoutineReply::refuse(*refusal);
         rule_changed = changed = ch.state != before;
         // A craft that finished by the clock earns its first-craft bonus with the change that first shows it.
-        if (grant_first_craft_bonus(rules, a.stored.state, ch.state, rng) > 0) changed = true;
+        if (grant_first_craft_bonus(rules, stored, ch.state, rng) > 0) changed = true;
         a.state = std::move(ch.state);
         a.reply = std::move(ch.reply);
         a.rows = std::move(ch.rows);
-    } else if (moved && has_new_discovery(a.stored.state, *moved)) {
+    } else if (moved && has_new_discovery(stored, *moved)) {
         a.state = *moved;
         model::Rng rng = fresh_rng();
-        changed = grant_first_craft_bonus(rules, a.stored.state, a.state, rng) > 0;
+        changed = grant_first_craft_bonus(rules, stored, a.state, rng) > 0;
+    } else if (moved) {
+        a.state = std::move(*moved);
     } else {
-        // Nothing below reads the stored state on this path but its revision.
-        a.state = moved ? std::move(*moved) : std::move(a.stored.state);
+        a.unchanged = a.stored.read;
     }
     if (changed) {
-        model::record_acquisitions(a.stored.state, a.state);
+        model::record_acquisitions(stored, a.state);
         // The client refuses a record its reading rules reject, which would lock the player out.
         // Read in place: on a refusal the state is replaced below or never used.
         auto checked = model::read_player_state(std::move(a.state), content.cards, model::daily_clock::day(a.now));
@@ -134,7 +138,8 @@ bool ChangePipeline::store(WriteTransaction& tx, const std::string& user_id, con
     Connection& c = tx.conn();
     if (a.write) {
         std::optional<std::int64_t> read = a.stored.exists ? std::optional(a.stored.revision) : std::nullopt;
-        if (!GameStore::write(c, user_id, read, {a.revision, model::dump_json(a.state)}, a.now)) return false;
+        std::string text = a.unchanged ? a.unchanged->text : model::dump_json(a.state);
+        if (!GameStore::write(c, user_id, read, {a.revision, std::move(text)}, a.now)) return false;
     }
     if (!plan.request_id.empty()) RequestIds::remember(c, user_id, plan.routine, plan.request_id, a.reply.dump(), a.now);
     for (const RowChange& row : a.rows) bus_.announce(c, row);
@@ -160,7 +165,7 @@ RoutineReply ChangePipeline::run(const std::string& user_id, const ChangePlan& p
         if (ended) return *ended;
         if (a.replay) return replay(user_id, plan, *content, *a.replay);
         bus_.committed(a.rows);
-        return answer(user_id, plan, *content, a.reply, a.state, a.revision);
+        return answer(user_id, plan, *content, a);
     }
 
     for (int attempt = 1; attempt <= kWriteAttempts; ++attempt) {
@@ -170,7 +175,7 @@ RoutineReply ChangePipeline::run(const std::string& user_id, const ChangePlan& p
         }
         if (a.replay) return replay(user_id, plan, *content, *a.replay);
         if (!a.write && plan.request_id.empty() && a.rows.empty())
-            return answer(user_id, plan, *content, a.reply, a.state, a.revision);
+            return answer(user_id, plan, *content, a);
         bool stored = run_write(db_, [&](WriteTransaction& tx) {
             // The same request may have been applied by another process since the read.
             if (!plan.request_id.empty()) {
@@ -182,7 +187,7 @@ RoutineReply ChangePipeline::run(const std::string& user_id, const ChangePlan& p
         if (a.replay) return replay(user_id, plan, *content, *a.replay);
         if (stored) {
             bus_.committed(a.rows);
-            return answer(user_id, plan, *content, a.reply, a.state, a.revision);
+            return answer(user_id, plan, *content, a);
         }
         // The player changed since the read: a client that named its revision is told so; a
         // routine without one runs its rule again on the new state.
@@ -193,10 +198,13 @@ RoutineReply ChangePipeline::run(const std::string& user_id, const ChangePlan& p
 }
 
 RoutineReply ChangePipeline::answer(const std::string& user_id, const ChangePlan& plan, const GameContent& content,
-                                    const Json& reply, const Json& state, std::int64_t revision)
+                                    const Attempt& a)
 {
+    const Json& reply = a.reply;
     if (plan.reply == ReplyForm::reply) return {std::nullopt, reply.is_object() ? reply.dump() : std::string("{}")};
-    std::string record = game_.record_text(content, state, revision, user_id);
+    std::string record = a.unchanged ? game_.record_text(content, a.unchanged->state, a.revision, user_id, nullptr,
+                                                         &a.unchanged->text)
+                                     : game_.record_text(content, a.state, a.revision, user_id);
     if (plan.reply == ReplyForm::record) return {std::nullopt, std::move(record)};
     return {std::nullopt, with_game(reply, record)};
 }

@@ -82,7 +82,7 @@ private:
                                        const Rule& rule, const GameContent& content, Attempt& a);
     bool store(WriteTransaction& tx, const std::string& user_id, const ChangePlan& plan, const Attempt& a);
     RoutineReply answer(const std::string& user_id, const ChangePlan& plan, const GameContent& content,
-                        const Json& reply, const Json& state, std::int64_t revision);
+                        const Attempt& a);
     RoutineReply replay(const std::string& user_id, const ChangePlan& plan, const GameContent& content,
                         const std::string& stored_reply);
     void prune_request_ids(Connection& c, std::int64_t now);

@@ -70,25 +70,66 @@ GameService::Stored GameService::load(Connection& c, const std::string& user_id,
     return s;
 }
 
+GameService::SharedStored GameService::load_shared(Connection& c, const std::string& user_id,
+                                                   const GameContent& content, std::int64_t now)
+{
+    std::int64_t today = model::daily_clock::day(now);
+    SharedStored s;
+    auto row = GameStore::load(c, user_id);
+    if (!row) {
+        Json fresh = model::make_fresh_state(content.cards, content.economy, today);
+        std::string text = model::dump_json(fresh);
+        s.read = std::make_shared<const ReadState>(ReadState{std::move(fresh), std::move(text)});
+        return s;
+    }
+    s.exists = true;
+    s.revision = row->revision;
+    s.read = reads_.find(user_id, row->revision, row->state, content.source, today);
+    if (s.read) return s;
+    if (auto parsed = model::parse_json(row->state))
+        if (auto read = model::read_player_state(std::move(*parsed), content.cards, today)) {
+            std::string text = model::dump_json(*read);
+            s.read = std::make_shared<const ReadState>(ReadState{std::move(*read), std::move(text)});
+            reads_.put(user_id, row->revision, std::move(row->state), content.source, today, s.read);
+            return s;
+        }
+    throw StoreError("stored player state of " + user_id + " fails the reading rules");
+}
+
 std::string GameService::record_text(const GameContent& content, const Json& state, std::int64_t revision,
-                                     const std::string& user_id, Connection* c)
+                                     const std::string& user_id, Connection* c, const std::string* state_text)
 {
     std::int64_t now = clock_.unix_seconds();
     auto rules = content.rules();
     std::int64_t price = model::station_rules::pack_price(rules, state, now);
     // The large, fixed parts are printed once per release and spliced in.
-    std::string out;
+    std::string printed;
+    if (!state_text) {
+        printed = model::dump_json(state);
+        state_text = &printed;
+    }
     const CurrentContent& src = *content.source;
-    out.reserve(src.catalog_text.size() + 4096);
+    // Appended piece by piece into one buffer sized for all of it: the record is large, and
+    // every temporary or regrowth would copy it again.
+    std::string out;
+    out.reserve(state_text->size() + src.catalog_text.size() + src.economy_text.size() + src.station_text.size() +
+                content.version().size() + 4096);
     out += "{\"state\":";
-    out += model::dump_json(state);
-    out += ",\"revision\":" + std::to_string(revision);
-    out += ",\"content_version\":" + Json(content.version()).dump();
-    out += ",\"catalog\":" + src.catalog_text;
-    out += ",\"economy\":" + src.economy_text;
-    out += ",\"station_config\":" + src.station_text;
-    out += ",\"pack_price\":" + std::to_string(price);
-    out += ",\"server_time\":" + std::to_string(now);
+    out += *state_text;
+    out += ",\"revision\":";
+    out += std::to_string(revision);
+    out += ",\"content_version\":";
+    out += Json(content.version()).dump();
+    out += ",\"catalog\":";
+    out += src.catalog_text;
+    out += ",\"economy\":";
+    out += src.economy_text;
+    out += ",\"station_config\":";
+    out += src.station_text;
+    out += ",\"pack_price\":";
+    out += std::to_string(price);
+    out += ",\"server_time\":";
+    out += std::to_string(now);
     std::shared_ptr<const std::vector<Member>> members;
     {
         std::lock_guard lock(mutex_);
@@ -100,8 +141,11 @@ std::string GameService::record_text(const GameContent& content, const Json& sta
             lease.emplace(db_.acquire());
             c = &**lease;
         }
-        out += ",\"" + m.name + "\":";
-        out += m.read ? m.read(*c, user_id).dump() : m.fallback;
+        out += ",\"";
+        out += m.name;
+        out += "\":";
+        if (m.read) out += m.read(*c, user_id).dump();
+        else out += m.fallback;
     }
     out += "}";
     return out;

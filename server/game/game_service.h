@@ -10,6 +10,7 @@
 #include "server/core/clock.h"
 #include "server/game/change_pipeline.h"
 #include "server/game/game_content.h"
+#include "server/game/read_cache.h"
 #include "server/rpc/gateway.h"
 
 namespace vaq::server {
@@ -47,10 +48,21 @@ public:
     // The stored state read with the model's reading rules, or a fresh one for a new player.
     Stored load(Connection& c, const std::string& user_id, const GameContent& content, std::int64_t now);
 
+    struct SharedStored {
+        std::shared_ptr<const ReadState> read;  // never null
+        std::int64_t revision = 0;
+        bool exists = false;
+    };
+    // The same, shared with this process's last read of the player: for the pipeline, which
+    // copies the state only to change it.
+    SharedStored load_shared(Connection& c, const std::string& user_id, const GameContent& content,
+                             std::int64_t now);
+
     // The player's game record as sent to the client. `c` reads the families' members; none
-    // given, one is borrowed when a family needs it.
+    // given, one is borrowed when a family needs it. `state_text`, when given, is `state` printed.
     std::string record_text(const GameContent& content, const Json& state, std::int64_t revision,
-                            const std::string& user_id, Connection* c = nullptr);
+                            const std::string& user_id, Connection* c = nullptr,
+                            const std::string* state_text = nullptr);
     // Replaces the default of a record member (e.g. "friend_workshop" → {incoming: [], outgoing: []}).
     void set_record_member(const std::string& name, RecordMember member);
 
@@ -77,6 +89,7 @@ private:
     std::shared_ptr<const GameContent> content_;
     std::shared_ptr<const std::vector<Member>> members_;  // replaced whole, read without copying
     std::shared_ptr<const std::map<std::string, ActionGuard>> guards_;  // the same
+    ReadCache reads_;
 };
 
 // A record for routines that carry `game` without changing the player (a browse, a view).
