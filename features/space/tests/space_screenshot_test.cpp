@@ -70,6 +70,7 @@ TEST_P(SpaceScreenshots, OnesOwnSpaceAndAsAVisitorSeesIt) {
   profile_start_edit(owner.shell());
   owner.shell().profile_draft["signature"] = "雨停之前，去车站看看。";
   owner.shell().profile_draft["cards"][1] = "bag:c1";
+  ASSERT_TRUE(owner.settle());  // a sync that fell due would refuse the save as busy
   ASSERT_TRUE(owner.rig->run(_profile_save(owner.shell(), owner.shell().cloud->profile_data.value("space_revision", std::int64_t{0}))));
   ASSERT_FALSE(owner.shell().profile_editing) << owner.shell().status();
   owner.shell().set_status("");
@@ -117,7 +118,7 @@ TEST_P(SpaceScreenshots, TheLivePageBoundWithATierEarnedAndTheNextOpen) {
   space_player player(*server, GetParam());
   ASSERT_TRUE(player.settle());
   const auto run = [&](const std::string& action, const std::string& code = "") {
-    return player.rig->run(_live_run(player.shell(), action, code));
+    return player.settle() && player.rig->run(_live_run(player.shell(), action, code));
   };
   _live_open(player.shell());
   ASSERT_TRUE(player.until([&] { return player.idle() && player.named("LiveBind"); }));
