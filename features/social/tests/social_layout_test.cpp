@@ -1,11 +1,14 @@
 // The layout check of the friends page, the chat with a friend and the mailbox at every window
 // shape of the table, with real content from the backend: a friend with a note and a pending
 // request, a chat of several lines and a card gift waiting to be claimed, a letter with rewards
-// open.
+// open; and the friends page's sheets over it.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "features/social/chat_runner.h"
 #include "features/social/friends_runner.h"
+#include "features/social/friends_view.h"
 #include "features/social/gift_dialog.h"
 #include "features/social/mail_runner.h"
 #include "features/social/tests/social_rig.h"
@@ -75,6 +78,58 @@ TEST_F(SocialLayout, FriendsChatAndMailboxHoldAtEveryShape) {
   ASSERT_TRUE(a->settle());
   ASSERT_EQ(a->text("MailTitle"), "新年车票");
   EXPECT_TRUE(holds_at_every_shape(rig, titles::MAIL));
+}
+
+// The friends page's sheets, each as it stands over the page at every shape: the add-friend
+// form with a looked-up player, the friend modal with the note field, the gift history with a
+// gift waiting to be claimed.
+TEST_F(SocialLayout, TheFriendsSheetsHoldAtEveryShape) {
+  auto a = join(WIDE), b = join(TALL), c = join(TALL);
+  ASSERT_TRUE(a && b && c);
+  befriend(*a, *b);
+  ASSERT_TRUE(b->reach_trade_level());
+  ASSERT_TRUE(a->reach_trade_level());
+  ASSERT_TRUE(b->run(b->shell()._buy("c1")));
+  Json peer = {{"code", a->code()}, {"name", "旅人"}};
+  ASSERT_TRUE(b->run(_send_gift(b->shell(), "c1", peer, 1)));
+  ASSERT_TRUE(a->run(_friend_note(a->shell(), b->code(), "车站认识的朋友，一起看过日出的那一位")));
+  ASSERT_TRUE(c->go(titles::FRIENDS));
+  const std::string stranger = c->code();
+
+  auto view = [&]() { return dynamic_cast<friends_view*>(a->named("friends_view")); };
+  struct sheet {
+    const char* name;
+    std::function<void()> open;
+    const char* shown;  // a control the sheet holds once its content is there
+  };
+  const sheet sheets[] = {
+      {"添加好友",
+       [&] {
+         ASSERT_TRUE(a->press("AddFriend"));
+         ASSERT_TRUE(a->type("FriendCodeField", stranger));
+         ASSERT_TRUE(a->press("LookupFriend"));
+       },
+       "SendFriendRequest"},
+      {"好友操作", [&] { view()->peer_more(b->code()); }, "FriendNote"},
+      {"赠卡记录", [&] { ASSERT_TRUE(a->press("GiftHistory")); }, "GiftLine"},
+  };
+  for (const sheet& s : sheets) {
+    SCOPED_TRACE(s.name);
+    shape_options options;
+    options.before_check = [&](shell_rig&, const window_shape&) -> const Node* {
+      EXPECT_TRUE(a->until([&] { return a->idle() && view() != nullptr; }));
+      if (!view()) return nullptr;
+      view()->close_modal();
+      s.open();
+      EXPECT_TRUE(a->until([&] { return a->idle() && a->named(s.shown) != nullptr; })) << s.name;
+      EXPECT_TRUE(a->settle());  // the sheet's column has placed what it holds
+      const Control* sheet = view() ? view()->overlay.get() : nullptr;
+      EXPECT_NE(sheet, nullptr) << s.name;
+      return sheet;
+    };
+    EXPECT_TRUE(holds_at_every_shape(*a->rig, titles::FRIENDS, options));
+    if (view()) view()->close_modal();
+  }
 }
 
 }  // namespace
