@@ -109,6 +109,22 @@ void client_updates::accept_content(const Json& data) {
   changed.emit();
 }
 
+void client_updates::take_release_reply(const vaq::engine::HttpResponse& reply) {
+  message = "暂时无法检查更新，可稍后重试。";
+  if (!reply.ok() || reply.status != 200) return;
+  const auto parsed = vaq::engine::parse_json(reply.body);
+  if (parsed && valid_manifest(*parsed) && *whole_member(*parsed, "release_sequence") >= seen_sequence) {
+    adopt(*parsed);
+    if (required) message = UPDATE_REQUIRED_TEXT;
+    else if (*whole_member(*parsed, "client_build") > client_version::BUILD)
+      message = "发现新版本：" + (*parsed)["client_version"].get<std::string>();
+    else message = "当前已是最新版本。";
+    write_cache();
+  } else if (parsed && parsed->is_object() && parsed->empty()) {
+    message = "暂未发布客户端更新。";
+  }
+}
+
 Task<void> client_updates::check(supabase_client& cloud) {
   if (checking || !http_) co_return;
   checking = true;
@@ -116,20 +132,7 @@ Task<void> client_updates::check(supabase_client& cloud) {
   changed.emit();
   auto exchange = http_->start(check_request(cloud));
   const auto reply = co_await http_->wait(exchange, 9.0);
-  message = "暂时无法检查更新，可稍后重试。";
-  if (reply.ok() && reply.status == 200) {
-    const auto parsed = vaq::engine::parse_json(reply.body);
-    if (parsed && valid_manifest(*parsed) && *whole_member(*parsed, "release_sequence") >= seen_sequence) {
-      adopt(*parsed);
-      if (required) message = UPDATE_REQUIRED_TEXT;
-      else if (*whole_member(*parsed, "client_build") > client_version::BUILD)
-        message = "发现新版本：" + (*parsed)["client_version"].get<std::string>();
-      else message = "当前已是最新版本。";
-      write_cache();
-    } else if (parsed && parsed->is_object() && parsed->empty()) {
-      message = "暂未发布客户端更新。";
-    }
-  }
+  take_release_reply(reply);
   exchange.cancel();
   checking = false;
   changed.emit();

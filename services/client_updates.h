@@ -16,6 +16,7 @@
 namespace vaq::engine {
 class Browser;
 class HttpClient;
+struct HttpResponse;
 class VaqAppUpdater;
 }  // namespace vaq::engine
 
@@ -77,6 +78,9 @@ class client_updates {
   // Per frame where the platform has the updater plug-in.
   void poll_installer(double delta, vaq::engine::VaqAppUpdater& updater);
 
+  // The release check's reply: a valid manifest at least as new as the adopted one is adopted
+  // and cached; `message` tells the outcome.
+  void take_release_reply(const vaq::engine::HttpResponse& reply);
   // A manifest as this build accepts it.
   static bool valid_manifest(const vaq::engine::Json& value);
   std::string cache_path() const;

@@ -149,6 +149,15 @@ bool content_bootstrap::fail(client_updates& updates, const std::string& message
   return false;
 }
 
+std::string content_bootstrap::reply_defect(const std::optional<Json>& reply, vaq::model::game_state& scratch) {
+  if (auto defect = outline_defect(reply); !defect.empty()) return defect;
+  Json candidate = *reply;
+  candidate["state"] = scratch.fresh_state();
+  candidate["pack_price"] = 50;
+  if (auto refused = scratch.validate_content_batch(candidate); !refused.empty()) return refused;
+  return listing_defect((*reply)["files"], scratch);
+}
+
 // --- The local copy ---
 
 std::string content_bootstrap::passphrase() { return VAQ_CONTENT_PASSPHRASE; }
@@ -189,13 +198,7 @@ Task<bool> content_bootstrap::run(content_host host, client_updates& updates) {
 
   content_model scratch = host.new_model(data_folder(host) + "/content-validation-unused.json");
   if (!scratch.error.empty() || !scratch.model) co_return fail(updates, scratch.error.empty() ? NO_CONTENT : scratch.error);
-  Json candidate = *reply;
-  candidate["state"] = scratch.model->fresh_state();
-  candidate["pack_price"] = 50;
-  if (auto refused = scratch.model->validate_content_batch(candidate); !refused.empty())
-    co_return fail(updates, refused);
-  if (auto defect = listing_defect((*reply)["files"], *scratch.model); !defect.empty())
-    co_return fail(updates, defect);
+  if (auto defect = reply_defect(reply, *scratch.model); !defect.empty()) co_return fail(updates, defect);
 
   host.art->set_project_url(host.project_url);
   if (!host.art->prefetch((*reply)["files"]) || host.art->batch.empty()) co_return fail(updates, BAD_LIST);

@@ -59,6 +59,8 @@ class content_bootstrap {
                                                                      std::string method = "GET",
                                                                      std::string body = "");
   static bool fail(client_updates& updates, const std::string& message);
+  // Why a reply cannot be adopted (checked on `scratch`, a throw-away model), empty when it can.
+  static std::string reply_defect(const std::optional<vaq::engine::Json>& reply, vaq::model::game_state& scratch);
   // Writes the encrypted copy {content_version, catalog, economy, station_config}; the error text.
   static std::string write_local_copy(const std::string& data_dir, const vaq::engine::Json& reply);
   // The build's pass phrase for the encrypted copy.

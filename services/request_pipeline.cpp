@@ -74,8 +74,8 @@ vaq::engine::HttpRequest exchange_request(const supabase_client& client, const s
   return request;
 }
 
-// The outcome of one exchange; the time-out and failure texts tell whether the server may
-// have acted.
+}  // namespace
+
 request_result read_reply(std::string_view path, const std::optional<vaq::engine::HttpResponse>& completion) {
   if (!completion) {
     return request_result::failure(is_auth(path) ? "登录连接超时，请检查网络后重试。"
@@ -94,8 +94,6 @@ request_result read_reply(std::string_view path, const std::optional<vaq::engine
   vaq::model::foil_patterns::normalize_names(data);
   return request_result{{}, std::move(data), status};
 }
-
-}  // namespace
 
 Task<request_result> supabase_client::_request(std::string path, std::string method, Json body,
                                                bool authenticated) {

@@ -30,6 +30,10 @@ namespace vaq::services {
 class client_updates;
 class login_diagnostics;
 
+// The outcome of one exchange to `path` (nothing: the wait ran out). The time-out and failure
+// texts tell whether the server may have acted.
+request_result read_reply(std::string_view path, const std::optional<vaq::engine::HttpResponse>& completion);
+
 class supabase_client : public vaq::engine::Node, public feature_caches {
  public:
   // Time limits of one exchange; tests shorten them to provoke the exchange's own time-out.
