@@ -43,7 +43,8 @@ vaq::engine::Task<Json> android_session_store::load_session_async() {
     last_error = "读取登录状态超时，请重新登录。";
     co_return Json::object();
   }
-  const auto parsed = vaq::engine::parse_json(answer);
+  // Nesting the record's copy could not survive is refused with the unreadable answers.
+  const auto parsed = vaq::model::parse_json(answer);
   const Json* data = parsed ? vaq::model::get_object(*parsed, "data") : nullptr;
   if (!data) {
     last_error = "登录状态读取失败，请重新登录。";

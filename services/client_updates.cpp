@@ -6,6 +6,7 @@
 #include "engine/io/files.h"
 #include "engine/io/paths.h"
 #include "engine/net/http_client.h"
+#include "model/json.h"
 #include "services/client_version.h"
 #include "services/connection_check.h"
 #include "services/json_text.h"
@@ -63,7 +64,8 @@ void client_updates::attach(vaq::engine::HttpClient& http, card_art_cache* art, 
   data_dir_ = std::move(data_dir);
   auto text = vaq::engine::Files::read(cache_path(), 1'048'576);
   if (!text.ok()) return;
-  const auto cached = vaq::engine::parse_json(text.value);
+  // The model's reader refuses nesting that copying or writing the manifest could not survive.
+  const auto cached = vaq::model::parse_json(text.value);
   // A required update found in an earlier run blocks routine calls from the first moment.
   if (cached && valid_manifest(*cached)) adopt(*cached);
 }
@@ -112,7 +114,7 @@ void client_updates::accept_content(const Json& data) {
 void client_updates::take_release_reply(const vaq::engine::HttpResponse& reply) {
   message = "暂时无法检查更新，可稍后重试。";
   if (!reply.ok() || reply.status != 200) return;
-  const auto parsed = vaq::engine::parse_json(reply.body);
+  const auto parsed = vaq::model::parse_json(reply.body);
   if (parsed && valid_manifest(*parsed) && *whole_member(*parsed, "release_sequence") >= seen_sequence) {
     adopt(*parsed);
     if (required) message = UPDATE_REQUIRED_TEXT;

@@ -6,6 +6,7 @@
 
 #include "engine/io/json.h"
 #include "engine/io/paths.h"
+#include "model/json.h"
 
 namespace vaq::services {
 
@@ -41,8 +42,9 @@ void login_diagnostics::record(std::string_view event) const {
   const std::string text = read_whole(file_path_, found);
   Json lines = Json::array();
   if (found) {
-    auto parsed = vaq::engine::parse_json(text);
-    // A damaged file, or one holding anything but a list, is replaced.
+    // A damaged file, or one holding anything but a list, is replaced; so is one nested deeper
+    // than the writer below could walk.
+    auto parsed = vaq::model::parse_json(text);
     if (parsed && parsed->is_array()) lines = std::move(*parsed);
   }
   lines.push_back(local_time_text() + " " + std::string(event));

@@ -41,6 +41,23 @@ Json manifest(std::int64_t sequence, std::int64_t build, std::int64_t min_build)
               {"notes", "notes"}};
 }
 
+// A valid manifest with one more member nested far deeper than any real one: copying or writing
+// it overflowed the stack.
+std::string deeply_nested(const Json& valid, std::size_t depth) {
+  std::string text = valid.dump();
+  text.pop_back();
+  return text + R"(,"extra":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+
+TEST(ClientUpdateCache, ACacheFileNestedTooDeeplyIsIgnoredAtStart) {
+  client_rig rig;
+  ASSERT_EQ(Files::write(rig.folder.file(client_updates::CACHE_FILE), deeply_nested(manifest(3, 30, 30), 100'000)), "");
+  rig.updates.attach(rig.http, nullptr, nullptr, rig.folder.path());
+  EXPECT_FALSE(rig.updates.required);
+  EXPECT_EQ(rig.updates.seen_sequence, 0);
+  EXPECT_TRUE(rig.updates.manifest.empty());
+}
+
 TEST(ClientUpdateManifest, OnlyAWellFormedManifestForThisBuildsPlatformAndChannelIsValid) {
   EXPECT_TRUE(client_updates::valid_manifest(manifest(1, 18, 18)));
   Json without_notes = manifest(1, 18, 18);
@@ -185,7 +202,9 @@ TEST_F(UpdateServiceScripted, AnOlderSequenceIsIgnoredAndTheCheckSendsOnlyTheKey
   EXPECT_FALSE(rig.updates.required);
   EXPECT_EQ(rig.updates.seen_sequence, 5);
   for (const auto& failing : {scripted_server::reply(500, "{}"), scripted_server::reply(200, "[]"),
-                              scripted_server::reply(200, "not json")}) {
+                              scripted_server::reply(200, "not json"),
+                              // Within the check's reply limit.
+                              scripted_server::reply(200, deeply_nested(manifest(6, 30, 30), 60'000))}) {
     server.always(failing);
     rig.run(done(rig.updates.check(*rig.cloud)));
     EXPECT_EQ(rig.updates.message, "暂时无法检查更新，可稍后重试。");

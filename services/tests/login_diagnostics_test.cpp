@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "engine/core/clock.h"
 #include "engine/io/files.h"
@@ -56,7 +57,9 @@ TEST_F(LoginDiagnosticsTest, KeepsTheLastSixtyLines) {
 }
 
 TEST_F(LoginDiagnosticsTest, ADamagedFileIsReplacedWithAOneLineList) {
-  for (const char* damaged : {R"({"lines":["a"]})", "not json", "\"text\""}) {
+  // The last is a list nested far deeper than a real file: writing it back overflowed the stack.
+  const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+  for (const std::string& damaged : {std::string(R"({"lines":["a"]})"), std::string("not json"), std::string("\"text\""), deep}) {
     ASSERT_EQ(Files::write(path, damaged), "");
     log.record("restore enabled=false native=false");
     EXPECT_EQ(lines(), vaq::engine::Json::array({"2026-01-01T00:00:00 restore enabled=false native=false"}));

@@ -176,6 +176,9 @@ TEST(SavedSignInStoreTest, StoreAnswersAreReadWithTheirOwnTexts) {
       {"not json", "登录状态读取失败，请重新登录。"},
       {R"({"data":"x","error":""})", "登录状态读取失败，请重新登录。"},
       {R"({"error":""})", "登录状态读取失败，请重新登录。"},
+      // Nested far deeper than any record: copying the record out overflowed the stack.
+      {R"({"data":{"version":1,"x":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}}",
+       "登录状态读取失败，请重新登录。"},
   };
   for (const auto& c : cases) {
     scripted_store store(c.answer);
