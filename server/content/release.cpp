@@ -31,16 +31,23 @@ static bool version_text_ok(const std::string& v)
     return true;
 }
 
+// A card's id for a message; "?" when it has none in text, so the message still names the defect.
+static std::string card_label(const Json& card)
+{
+    auto id = card.find("id");
+    return id != card.end() && id->is_string() ? id->get<std::string>() : "?";
+}
+
 static std::string check_artwork(const Json& cards, const std::set<std::string>& names)
 {
     const std::string prefix = std::string(kArtPlaceholder) + "/";
     for (const Json& card : cards) {
         if (!card.is_object()) return "a catalog card is not an object";
         auto art = card.find("artwork");
-        if (art == card.end() || !art->is_string()) return "card " + card.value("id", "?") + " has no artwork";
+        if (art == card.end() || !art->is_string()) return "card " + card_label(card) + " has no artwork";
         const std::string& a = art->get_ref<const std::string&>();
         if (a.rfind(prefix, 0) != 0 || !names.count(a.substr(prefix.size())))
-            return "card " + card.value("id", "?") + " names artwork that is not in files: " + a;
+            return "card " + card_label(card) + " names artwork that is not in files: " + a;
     }
     return {};
 }

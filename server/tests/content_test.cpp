@@ -153,6 +153,17 @@ TEST(ReleaseCheck, DefectiveReleasesAreRefused)
     d.erase("foil_patterns");
     EXPECT_TRUE(refused(d));
 
+    // A card whose id is not text still gets the check's own message, never the JSON library's.
+    for (const Json& id : {Json(5), Json(nullptr), Json::array(), Json::object()}) {
+        d = doc;
+        d["catalog"]["cards"][0]["id"] = id;
+        d["catalog"]["cards"][0].erase("artwork");
+        Release r;
+        EXPECT_EQ(parse_release(d, r), "card ? has no artwork") << id.dump();
+        d["catalog"]["cards"][0]["artwork"] = "{card_art}/missing.png";
+        EXPECT_EQ(parse_release(d, r), "card ? names artwork that is not in files: {card_art}/missing.png") << id.dump();
+    }
+
     // A file whose bytes don't match its digest fails the directory check.
     std::ofstream(dir + "/files/" + ok.files[0].name, std::ios::binary | std::ios::trunc) << "tampered";
     Release r;
