@@ -1,9 +1,12 @@
 // A routine's p_* parameters through /rest/v1/rpc/ (and /functions/v1/) on the whole service over
 // a real SQLite store. The first line names the routine ("vaq_chat", or "vaq_chat@1" for the
 // second player; a name the service lacks picks one from its bytes); the rest is the body, in
-// which "%FRIEND%" stands for the other player's friend code.
+// which "%FRIEND%" stands for the other player's friend code, "%REV%" for the caller's current
+// game revision, "%CONTENT%" for the release's version and "%REQ%" for a request id not used
+// before, so changes get past their checks.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -64,8 +67,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (char c : head) sum += static_cast<unsigned char>(c);
         routine = &kRoutines[sum % kCount];
     }
-    for (std::size_t at; (at = body.find("%FRIEND%")) != std::string::npos;)
-        body.replace(at, 8, service.codes[1 - player]);
+    auto fill = [&body](const char* mark, const auto& value) {
+        const std::size_t n = std::char_traits<char>::length(mark);
+        for (std::size_t at = 0; (at = body.find(mark, at)) != std::string::npos;) {
+            const std::string v = value();
+            body.replace(at, n, v);
+            at += v.size();
+        }
+    };
+    fill("%FRIEND%", [&] { return service.codes[1 - player]; });
+    fill("%CONTENT%", [&] { return service.content_version; });
+    fill("%REV%", [&] { return std::to_string(service.revision(player)); });
+    static std::uint64_t requests = 0;
+    fill("%REQ%", [&] {
+        char id[40];
+        std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012llx", static_cast<unsigned long long>(++requests));
+        return std::string(id);
+    });
 
     const std::string target = std::string(routine->prefix) + routine->name;
     auto reply = service.call("POST", target, std::move(body), service.tokens[player]);

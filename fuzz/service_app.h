@@ -1,5 +1,5 @@
 // The whole service on a real SQLite store in a folder of its own, with the small test release
-// published and two signed-in players, for harnesses that call its routes in process.
+// published and two signed-in players who are friends, for harnesses that call its routes in process.
 #pragma once
 #include <unistd.h>
 
@@ -28,6 +28,7 @@ struct ServiceApp {
     std::string tokens[2];
     std::string codes[2];  // the players' friend codes
     std::string release_dir;
+    std::string content_version;  // the published release's
 
     ServiceApp()
     {
@@ -48,6 +49,7 @@ struct ServiceApp {
         std::string e = read_release_dir(release_dir, rel);
         if (e.empty()) e = ContentService::publish(app->db(), app->settings().files_root(), rel, release_dir, clock.unix_seconds());
         if (!e.empty()) fail(e);
+        content_version = rel.content_version;
         for (int i = 0; i < 2; ++i) {
             const std::string email = "player" + std::to_string(i) + "@example.com";
             const Json account = {{"email", email}, {"password", "correct horse"}};
@@ -60,6 +62,9 @@ struct ServiceApp {
             Json social = Json::parse(call("POST", "/rest/v1/rpc/vaq_social", "{}", tokens[i]).body, nullptr, false);
             codes[i] = social.is_object() ? social.value("my_code", "") : "";
         }
+        // Friends, so the routines between friends get past their first check.
+        call("POST", "/rest/v1/rpc/vaq_social", Json{{"p_action", "request"}, {"p_code", codes[1]}}.dump(), tokens[0]);
+        call("POST", "/rest/v1/rpc/vaq_social", Json{{"p_action", "accept"}, {"p_code", codes[0]}}.dump(), tokens[1]);
     }
     ~ServiceApp()
     {
@@ -82,6 +87,14 @@ struct ServiceApp {
         r.body = std::move(body);
         r.remote_address = "127.0.0.1";
         return app->router().handle(r);
+    }
+
+    // The player's game revision as the service holds it now.
+    std::int64_t revision(int player) const
+    {
+        Json j = Json::parse(call("POST", "/rest/v1/rpc/vaq_game", R"({"p_action":"sync"})", tokens[player]).body,
+                             nullptr, false);
+        return j.is_object() ? j.value("revision", std::int64_t{-1}) : -1;
     }
 
     // A 500 is a reader that threw on what a caller sent: a fault, never an answer.
