@@ -34,7 +34,7 @@ const std::vector<std::string>& every_title() {
 
 // Pages that do not hold yet, by title; each leaves this list when its layout is mended.
 const std::set<std::string>& known_failing() {
-  static const std::set<std::string> pages = {titles::AUCTION};
+  static const std::set<std::string> pages = {};
   return pages;
 }
 

@@ -101,7 +101,7 @@ const Json& name_paper::rules() const {
 void name_paper::leader_detail(Node& parent, float w, const Json& row) {
   heading(parent, "名人榜", 0, w).set_name("AuctionDetailTitle");
   seven(parent, text_of(row, "echo_name"), {10, 80, std::min(560.0f, w - 20), 80});
-  vaq::ui::text_fit::fit(text_at(parent, "当前佩戴者 · " + text_of(row, "player_name"), {}, 30), {10, 180, w - 20, 50}, 30, 20)
+  fitted(parent, "当前佩戴者 · " + text_of(row, "player_name"), {10, 180, w - 20, 50}, 30, 20)
       .set_name("LeaderWearer");
   float y = 240;
   const std::string code = text_of(row, "code");
@@ -117,9 +117,8 @@ void name_paper::leader_detail(Node& parent, float w, const Json& row) {
     std::snprintf(buf, sizeof buf, "%.2f", row.value("score", 0.0));
     return std::string(buf);
   }(), {10, y, w - 20, 50}, 30).set_name("LeaderScore");
-  vaq::ui::text_fit::fit(text_at(parent, "最高报价 " + n(int_of(row, "highest_bid")) + " 金币 · " + n(int_of(row, "bidders")) +
-                                             " 人竞价", {}, 30),
-                         {10, y + 60, w - 20, 50}, 30, 20)
+  fitted(parent, "最高报价 " + n(int_of(row, "highest_bid")) + " 金币 · " + n(int_of(row, "bidders")) +
+                                             " 人竞价", {10, y + 60, w - 20, 50}, 30, 20)
       .set_name("LeaderBids");
   auto& note = text_at(parent, "仅统计当前佩戴、正在拍卖且有报价的名字。重复加价不增加人数；卸下、成交或撤拍后不计榜。",
                        {10, y + 130, w - 20, 160}, 26, MUTED());
@@ -132,15 +131,13 @@ void name_paper::leader_detail(Node& parent, float w, const Json& row) {
 float name_paper::detail_head(Node& parent, float w, const Json& row) {
   heading(parent, "拍卖详情", 0, w).set_name("AuctionDetailTitle");
   seven(parent, name_of(row), {10, 80, std::min(560.0f, w - 20), 80});
-  vaq::ui::text_fit::fit(text_at(parent, "主人  " + text_of(row, "seller_name"), {}, 30), {10, 180, w - 20, 50}, 30, 20)
+  fitted(parent, "主人  " + text_of(row, "seller_name"), {10, 180, w - 20, 50}, 30, 20)
       .set_name("LotSeller");
   const std::int64_t high = int_of(row, "highest_bid");
   const std::int64_t start = int_of(row, "start_price");
-  vaq::ui::text_fit::fit(text_at(parent, high > 0 ? "最高报价  " + n(high) : "起拍价  " + n(start), {}, 44),
-                         {10, 240, w - 20, 70}, 44, 26)
+  fitted(parent, high > 0 ? "最高报价  " + n(high) : "起拍价  " + n(start), {10, 240, w - 20, 70}, 44, 26)
       .set_name("LotPrice");
-  vaq::ui::text_fit::fit(text_at(parent, "起拍 " + n(start) + " 金币 · " + n(int_of(row, "bidders")) + " 人竞价", {}, 28, MUTED()),
-                         {10, 320, w - 20, 46}, 28, 20)
+  fitted(parent, "起拍 " + n(start) + " 金币 · " + n(int_of(row, "bidders")) + " 人竞价", {10, 320, w - 20, 46}, 28, 20, MUTED())
       .set_name("LotBidders");
   auto& line = parent.add<Panel>();
   line.set_mouse_filter(MouseFilter::Ignore);
@@ -167,7 +164,7 @@ void name_paper::closed_body(Node& parent, float w, float y, const Json& row) {
   auto& body = text_at(parent, text, {10, y, w - 20, 110}, 30);
   body.set_wrap(TextWrap::Smart);
   vaq::ui::text_fit::fit(body, {10, y, w - 20, 110}, 30, 20).set_name("LotClosed");
-  vaq::ui::text_fit::fit(text_at(parent, utc_time(text_of(row, "closed_at")), {}, 26, MUTED()), {10, y + 120, w - 20, 44}, 26, 18)
+  fitted(parent, utc_time(text_of(row, "closed_at")), {10, y + 120, w - 20, 44}, 26, 18, MUTED())
       .set_name("LotClosedAt");
 }
 
@@ -176,9 +173,7 @@ void name_paper::seller_body(Node& parent, float w, float y, const Json& row) {
   const std::int64_t high = int_of(row, "highest_bid");
   const std::int64_t bps = int_of(row, "tax_bps");
   const bool unlocked = s._trade_unlocked();
-  vaq::ui::text_fit::fit(
-      text_at(parent, "成交税 " + rate(bps) + " · 预计实收 " + n(high - sale_fee(high, bps)) + " 金币", {}, 28, MUTED()),
-      {10, y, w - 20, 50}, 28, 18)
+  fitted(parent, "成交税 " + rate(bps) + " · 预计实收 " + n(high - sale_fee(high, bps)) + " 金币", {10, y, w - 20, 50}, 28, 18, MUTED())
       .set_name("LotTax");
   const float bw = std::min(420.0f, w - 20);
   Json lot = row;
@@ -213,8 +208,8 @@ void name_paper::bidding_body(Node& parent, float w, float y, const Json& row) {
   field.set_editable(!busy() && r.affordable >= r.minimum && unlocked);
 
   const Rect2 line_rect{10, y + 95, w - 20, 46};
-  auto& line = text_at(parent, bid_line(r, amount, high), {}, 26, MUTED());
-  vaq::ui::text_fit::fit(line, line_rect, 26, 18).set_name("LotBidLine");
+  auto& line = fitted(parent, bid_line(r, amount, high), line_rect, 26, 18, MUTED());
+  line.set_name("LotBidLine");
   Label* shown = &line;
   field.value_changed.connect([this, id, r, high, shown, line_rect](double v) {
     const std::int64_t typed_amount = static_cast<std::int64_t>(v);
@@ -238,7 +233,7 @@ void name_paper::bidding_body(Node& parent, float w, float y, const Json& row) {
                                                        : "领先报价不可主动撤回；被超价后自动退款。";
   auto& note = hint(parent, foot, y + 270, w);
   note.set_name("LotBidFoot");
-  vaq::ui::text_fit::fit(note, {10, y + 270, w - 20, 110}, 27, 18);
+  vaq::ui::text_fit::fit(note, {10, y + 270, w - 20, 140}, 27, 18);
 }
 
 void name_paper::bid_confirm(const Json& auction, std::int64_t amount) {
@@ -328,7 +323,7 @@ void name_paper::publish_page(Node& list, float w, Node& detail, float dw) {
   const std::int64_t bps = int_of(r, "tax_bps");
   const std::int64_t limit = int_of(r, "listing_limit");
   seven(detail, text_of(item, "name"), {10, 80, std::min(560.0f, dw - 20), 80});
-  vaq::ui::text_fit::fit(text_at(detail, "起拍价（金币）", {}, 30), {10, 190, 260, 60}, 30, 20).set_name("PublishPriceLabel");
+  fitted(detail, "起拍价（金币）", {10, 190, 260, 60}, 30, 20).set_name("PublishPriceLabel");
   auto& field = detail.add<NumberField>();
   field.set_name("PublishPrice");
   field.set_range(1, static_cast<double>(cap));

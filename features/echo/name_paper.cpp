@@ -6,6 +6,7 @@
 
 #include "engine/gui/option_button.h"
 #include "engine/gui/texture_rect.h"
+#include "engine/text/text_shaper.h"
 #include "features/echo/echo_runner.h"
 #include "features/echo/name_widgets.h"
 #include "shell/main.h"
@@ -14,6 +15,7 @@
 #include "ui/kit/readable_text.h"
 #include "ui/kit/shell_host.h"
 #include "ui/kit/status_style.h"
+#include "ui/kit/text_fit.h"
 
 namespace vaq::features {
 
@@ -42,6 +44,27 @@ std::int64_t int_of(const Json& record, const char* key)
   if (!record.is_object()) return 0;
   auto it = record.find(key);
   return it != record.end() && it->is_number() ? it->get<std::int64_t>() : 0;
+}
+
+// The paging buttons leave the page number at least a third of a narrow row.
+float pager_button_width(float w) { return std::min(200.0f, (w - 40) / 3); }
+
+float text_width(const Control& control, const std::string& text, float size)
+{
+  TextOptions o;
+  o.size = size;
+  return TextShaper::shared().measure(text, control.theme_font(), o).size.x;
+}
+
+// Left and right inner margins of `margin` in every state of the field.
+void narrow_margins(LineEdit& field, float margin)
+{
+  for (const char* state : {"normal", "read_only", "focus"})
+    if (StyleBoxRef box = field.theme_stylebox(state)) {
+      StyleBox tight = *box;
+      tight.content_margin.left = tight.content_margin.right = margin;
+      field.add_theme_stylebox_override(state, tight);
+    }
 }
 
 std::string two_places(double v)
@@ -94,7 +117,11 @@ void name_paper::frame(const std::string& title, const std::string& subtitle, co
     _doodle(home, "home", {12, 12, 76, 76});
     text_at(*canvas, title, {150, 22, 520, 70}, 46).set_name("HeaderTitle");
     text_at(*canvas, subtitle, {152, 88, 700, 40}, 26, MUTED()).set_name("HeaderSubtitle");
-    auto& b = text_at(*canvas, balance, {W - 30 - 900, 40, 900, 60}, 32);
+    // In a narrow window the balance would reach over the subtitle: it moves up beside the title.
+    const bool crowded = W - 30 - text_width(*canvas, balance, 32) < 152 + text_width(*canvas, subtitle, 32) + 20;
+    const float left = 150 + 20 + std::min(520.0f, text_width(*canvas, title, 46));
+    auto& b = crowded ? fitted(*canvas, balance, {left, 20, W - 30 - left, 60}, 32, 26)
+                      : text_at(*canvas, balance, {W - 30 - 900, 40, 900, 60}, 32);
     b.set_name("NameBalance");
     b.set_horizontal_alignment(TextAlign::Right);
   }
@@ -126,6 +153,13 @@ Label& name_paper::hint(Node& parent, const std::string& value, float y, float w
   l.set_horizontal_alignment(TextAlign::Center);
   l.set_wrap(TextWrap::Smart);
   return l;
+}
+
+Label& name_paper::fitted(Node& parent, const std::string& value, const Rect2& rect, float font, float floor,
+                          Color color) {
+  const float size = narrow ? font : std::max(font, 32.0f);
+  auto& l = text_at(parent, value, rect, size, color);
+  return vaq::ui::text_fit::fit(l, rect, size, std::min(floor, size));
 }
 
 Button& name_paper::small_button(Node& parent, const std::string& caption, const Rect2& rect, kit_action callback,
@@ -201,6 +235,8 @@ float name_paper::position_filters(Node& parent, float w, const std::string& sco
     field.set_alignment(TextAlign::Center);
     field.set_font_size(30);
     field.set_text(draft[i].is_string() ? draft[i].get<std::string>() : "");
+    // A half-width panel leaves each field less than its usual inner margins need.
+    if (field_w < 80) narrow_margins(field, 4);
     field.set_rect({x, y + caption_h + 2, field_w, 72});
     field.set_editable(!busy());
     field.text_changed.connect([this, scope, i](const std::string& text) { ui()[scope + "_draft"][i] = text; });
@@ -272,13 +308,14 @@ int name_paper::stored_page(const std::string& key, std::size_t count, std::size
 }
 
 float name_paper::pager(Node& parent, int index, int count, const std::string& key, float y, float w) {
-  auto& prev = button(parent, "上一页", {10, y, 200, 70}, kit_action([this, key, index] { local_page(key, index - 1); }));
+  const float bw = pager_button_width(w);
+  auto& prev = button(parent, "上一页", {10, y, bw, 70}, kit_action([this, key, index] { local_page(key, index - 1); }));
   prev.set_name("PrevPage_" + key);
   prev.set_disabled(busy() || index <= 0);
-  auto& label = text_at(parent, n(index + 1) + " / " + n(count), {220, y, w - 440, 70}, 30);
+  auto& label = fitted(parent, n(index + 1) + " / " + n(count), {20 + bw, y, w - 40 - 2 * bw, 70}, 30, 24);
   label.set_name("PageCount_" + key);
   label.set_horizontal_alignment(TextAlign::Center);
-  auto& next = button(parent, "下一页", {w - 210, y, 200, 70}, kit_action([this, key, index] { local_page(key, index + 1); }));
+  auto& next = button(parent, "下一页", {w - 10 - bw, y, bw, 70}, kit_action([this, key, index] { local_page(key, index + 1); }));
   next.set_name("NextPage_" + key);
   next.set_disabled(busy() || index >= count - 1);
   page_jump(parent, {10, y + 85, w - 20, 70}, index, count, [this, key](int target) { local_page(key, target); });
@@ -528,14 +565,24 @@ void name_paper::auction_tabs(float y) {
     return;
   }
   const float gap = 14, w = (m_width - 60 - 6 * gap) / 7;
+  // Seven captions share the row: in a narrow window each keeps to its seventh.
+  const auto keep = [&](Button& b, const Rect2& r) {
+    const float font = b.theme_font_size();
+    if (w >= 200) return;
+    vaq::ui::text_fit::tighten(b, 6);
+    vaq::ui::text_fit::fit(b, r, font, 24);
+  };
   for (int i = 0; i < 6; ++i) {
     const std::string tab = TABS[i];
-    auto& b = button(*canvas, tab, {30 + i * (w + gap), y, w, 90}, kit_action([this, tab] { change_tab(tab); }),
-                     s.auction_tab == tab);
+    const Rect2 r{30 + i * (w + gap), y, w, 90};
+    auto& b = button(*canvas, tab, r, kit_action([this, tab] { change_tab(tab); }), s.auction_tab == tab);
     b.set_name("AuctionTab_" + tab);
+    keep(b, r);
   }
-  button(*canvas, "返回回响名", {30 + 6 * (w + gap), y, w, 90}, kit_action::go_to(*host, vaq::shell::titles::ECHO))
-      .set_name("AuctionToEcho");
+  const Rect2 r{30 + 6 * (w + gap), y, w, 90};
+  auto& back = button(*canvas, "返回回响名", r, kit_action::go_to(*host, vaq::shell::titles::ECHO));
+  back.set_name("AuctionToEcho");
+  keep(back, r);
 }
 
 void name_paper::auction_lists(Node& list, float w, Node& detail, float dw) {
@@ -611,18 +658,26 @@ float name_paper::auction_rows(Node& parent, float w, float y, const std::string
     }
     auto& line = text_at(b, sub, {20, 100, w - 60, 84}, 24, MUTED());
     line.set_name("AuctionRowLine");
-    y += 205;
+    // The row grows with its lines (a long seller name wraps in a narrow panel).
+    const float lines = std::max(84.0f, std::ceil(line.layout().size.y) + 6);
+    Label* l = &line;
+    const Vec2 size{w - 60, lines};
+    line.set_size(size);
+    line.call_deferred([l, size] { l->set_size(size); });
+    b.set_size({w - 20, 106 + lines});
+    y += 121 + lines;
   }
   if (hall) {
     const Json& reply = data();
     const bool filtered = reply.contains("filtered_total");
-    auto& prev = button(parent, "上一页", {10, y, 200, 70}, kit_action([this] { auction_page(-1); }));
+    const float bw = pager_button_width(w);
+    auto& prev = button(parent, "上一页", {10, y, bw, 70}, kit_action([this] { auction_page(-1); }));
     prev.set_name("AuctionPrev");
     prev.set_disabled(busy() || s.auction_page <= 0);
-    auto& label = text_at(parent, "第 " + n(s.auction_page + 1) + " 页", {220, y, w - 440, 70}, 30);
+    auto& label = fitted(parent, "第 " + n(s.auction_page + 1) + " 页", {20 + bw, y, w - 40 - 2 * bw, 70}, 30, 24);
     label.set_name("AuctionPageNumber");
     label.set_horizontal_alignment(TextAlign::Center);
-    auto& next = button(parent, "下一页", {w - 210, y, 200, 70}, kit_action([this] { auction_page(1); }));
+    auto& next = button(parent, "下一页", {w - 10 - bw, y, bw, 70}, kit_action([this] { auction_page(1); }));
     next.set_name("AuctionNext");
     next.set_disabled(busy() || !reply.value("has_more", false));
     const int pages =

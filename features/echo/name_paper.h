@@ -86,6 +86,10 @@ class name_paper : public vaq::ui::landscape_paper {
   vaq::engine::Control& content_area(const vaq::engine::Rect2& rect, float height);
   vaq::engine::Label& heading(vaq::engine::Node& parent, const std::string& value, float y, float width);
   vaq::engine::Label& hint(vaq::engine::Node& parent, const std::string& value, float y, float width);
+  // A label kept to `rect`: its font shrinks towards `floor`, and what still does not fit ends in
+  // an ellipsis.
+  vaq::engine::Label& fitted(vaq::engine::Node& parent, const std::string& value, const vaq::engine::Rect2& rect,
+                             float font, float floor, vaq::engine::Color color = INK());
   vaq::engine::Button& small_button(vaq::engine::Node& parent, const std::string& caption,
                                     const vaq::engine::Rect2& rect, vaq::ui::kit_action callback,
                                     bool selected = false);

@@ -11,6 +11,7 @@
 #include "engine/gui/number_field.h"
 #include "features/echo/tests/names_rig.h"
 #include "shell/page_titles.h"
+#include "shell/tests/support/layout_check.h"
 
 namespace vaq::features::testing {
 namespace {
@@ -371,6 +372,57 @@ TEST_P(AuctionDetail, TheHallOfFameLeadsToTheWearersSpace) {
   ASSERT_TRUE(b.rig->step_until([&] { return b.rig->idle() && b.shell().page == vaq::shell::titles::PROFILE; }));
   b.settle();
   EXPECT_EQ(b.shell().page, vaq::shell::titles::PROFILE);
+}
+
+// Each kind of detail and the publish form, chosen, at every window shape of the table.
+TEST(AuctionDetailLayout, EveryDetailAndThePublishFormHoldAtEveryWindowShape) {
+  names_player seller(WIDE), bidder(WIDE);
+  ASSERT_TRUE(seller.ok && bidder.ok) << "the backend service is part of this build";
+  seller.trade_level();
+  bidder.trade_level();
+  seller.go(echo_hub::TITLE);
+  ASSERT_EQ(seller.echo("claim"), "");
+  ASSERT_EQ(seller.echo("draw_ten"), "");
+  const Json owned = seller.echo_data()["owned"];
+  ASSERT_EQ(seller.auction("browse"), "");
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(seller.auction("publish", vaq::shell::fields("echo_id", owned[i]["id"], "price", 100 + i)), "");
+  const Json mine = seller.auction_data()["mine"];
+  ASSERT_EQ(bidder.auction("browse"), "");
+  ASSERT_EQ(bidder.auction("bid", vaq::shell::fields("auction_id", mine[0]["id"], "revision", mine[0]["revision"], "amount",
+                                                     mine[0]["start_price"])),
+            "");
+  ASSERT_EQ(seller.auction("browse"), "");
+  ASSERT_EQ(seller.auction("cancel", vaq::shell::fields("auction_id", mine[2]["id"], "revision", mine[2]["revision"])), "");
+
+  struct Case {
+    names_player* who;
+    const char* tab;
+    std::string lot;
+    const char* shows;
+  } cases[] = {
+      {&bidder, "拍卖大厅", id_of(mine[1]), "LotBid"},
+      {&bidder, "我的竞价", id_of(mine[0]), "LotBid"},
+      {&seller, "我的拍卖", id_of(mine[0]), "LotAccept"},
+      {&seller, "成交记录", id_of(mine[2]), "LotClosed"},
+      {&seller, "发起拍卖", owned[5]["id"].get<std::string>(), "PublishConfirm"},
+  };
+  for (const Case& c : cases) {
+    vaq::shell::testing::shape_options options;
+    options.before_check = [&c](vaq::shell::testing::shell_rig& rig, const vaq::shell::testing::window_shape&) {
+      main& shell = rig.shell();
+      shell.auction_tab = c.tab;
+      Json& memo = names_ui(shell);
+      if (std::string(c.tab) == "发起拍卖") shell.auction_echo = c.lot;
+      else memo["lot_id"] = c.lot;
+      memo["detail_open"] = true;
+      shell._render();
+      EXPECT_TRUE(rig.settle());
+      EXPECT_NE(rig.driver().by_name(c.shows), nullptr) << c.tab;
+      return static_cast<const Node*>(nullptr);
+    };
+    EXPECT_TRUE(vaq::shell::testing::holds_at_every_shape(*c.who->rig, name_paper::AUCTION_TITLE, options)) << c.tab;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, AuctionDetail, ::testing::Values(WIDE, TALL),

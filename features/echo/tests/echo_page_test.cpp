@@ -419,8 +419,7 @@ TEST(EchoLayout, EveryTabHoldsAtEveryWindowShape) {
   p.names_ui_lock(0, "月");
 
   // Tabs that do not hold yet; each leaves this list when its layout is mended.
-  const std::set<std::string> known_failing = {"回响拍卖/拍卖大厅", "回响拍卖/发起拍卖", "回响拍卖/我的拍卖",
-                                               "回响拍卖/我的竞价", "回响拍卖/成交记录", "回响拍卖/名人榜"};
+  const std::set<std::string> known_failing = {};
   std::string faults;
   const auto record = [&](const std::string& title, const std::string& tab, const ::testing::AssertionResult& held) {
     const std::string key = title + "/" + tab;

@@ -1,0 +1,69 @@
+// Pictures of the auction page's detail side through the off-screen GL backend, in a landscape and
+// a portrait window: another player's auction chosen, with its bid field and escrow line, and the
+// publish tab with a name chosen, compared with committed golden pictures (VAQ_UPDATE_GOLDEN=1
+// rewrites them). The rig's one-character pool keeps every name the same from run to run.
+#include <gtest/gtest.h>
+
+#include "features/echo/tests/names_rig.h"
+#include "ui/kit/tests/support/golden.h"
+
+namespace vaq::features::testing {
+namespace {
+
+constexpr const char* GOLDEN = "features/echo/tests/golden";
+
+bool settled_picture(Node& node) {
+  if (auto* control = dynamic_cast<Control*>(&node)) {
+    if (!control->visible()) return true;
+    if (control->modulate().a < 0.999f) return false;
+  }
+  for (const auto& child : node.children())
+    if (!settled_picture(*child)) return false;
+  return true;
+}
+
+class AuctionScreenshots : public ::testing::TestWithParam<Vec2> {
+ protected:
+  std::string family() const { return GetParam().x > GetParam().y ? "landscape" : "portrait"; }
+  void shoot(names_player& p, const std::string& status, const std::string& name) {
+    p.settle();
+    p.shell().set_status(status);
+    p.shell()._render();
+    ASSERT_TRUE(p.rig->step_until([&] { return settled_picture(*p.shell().view("name_view")); }));
+    vaq::ui::testing::expect_matches_golden(p.driver(), GOLDEN, "auction_" + family() + "_" + name);
+  }
+};
+
+TEST_P(AuctionScreenshots, AnotherPlayersAuctionWithTheBidFieldAndThePublishTab) {
+  names_player seller(GetParam()), buyer(GetParam());
+  ASSERT_TRUE(seller.ok && buyer.ok) << "the backend service is part of this build";
+  seller.trade_level();
+  buyer.trade_level();
+  seller.go(echo_hub::TITLE);
+  ASSERT_EQ(seller.echo("claim"), "");
+  ASSERT_EQ(seller.echo("draw_ten"), "");
+  const Json owned = seller.echo_data()["owned"];
+  ASSERT_EQ(seller.auction("browse"), "");
+  ASSERT_EQ(seller.auction("publish", vaq::shell::fields("echo_id", owned[0]["id"], "price", 120)), "");
+  const Json lot = seller.auction_data()["mine"][0];
+
+  buyer.go(name_paper::AUCTION_TITLE);
+  buyer.press("AuctionRow_" + std::to_string(lot["id"].get<std::int64_t>()));
+  buyer.settle();
+  ASSERT_NE(buyer.named("LotBidAmount"), nullptr);
+  shoot(buyer, "拍卖与资产已同步。", "detail");
+
+  seller.go(name_paper::AUCTION_TITLE);
+  auction_tab(seller.shell(), "发起拍卖");
+  seller.settle();
+  seller.press("PublishRow_" + owned[1]["id"].get<std::string>());
+  seller.settle();
+  ASSERT_NE(seller.named("PublishConfirm"), nullptr);
+  shoot(seller, "拍卖与资产已同步。", "publish");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, AuctionScreenshots, ::testing::Values(WIDE, TALL),
+                         [](const auto& info) { return info.param.x > info.param.y ? "Landscape" : "Portrait"; });
+
+}  // namespace
+}  // namespace vaq::features::testing
