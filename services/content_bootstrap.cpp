@@ -124,22 +124,37 @@ void install(vaq::model::game_state& from, vaq::model::game_state& into) {
 
 // --- The JSON fetch ---
 
-Task<std::optional<Json>> content_bootstrap::request(vaq::engine::HttpClient& http, std::string url,
-                                                     std::vector<std::string> headers, std::string method,
-                                                     std::string body) {
+namespace {
+
+vaq::engine::HttpExchange start_exchange(vaq::engine::HttpClient& http, std::string url, std::vector<std::string> headers,
+                                         std::string method, std::string body) {
   vaq::engine::HttpRequest exchange_request;
   exchange_request.method = std::move(method);
   exchange_request.url = std::move(url);
   exchange_request.headers = std::move(headers);
   exchange_request.body = std::move(body);
   exchange_request.timeout_seconds = 25.0;
-  exchange_request.max_body_bytes = REPLY_BYTES;
+  exchange_request.max_body_bytes = content_bootstrap::REPLY_BYTES;
   exchange_request.allow_plain_http = loopback_address(exchange_request.url);
-  auto exchange = http.start(std::move(exchange_request));
-  const auto reply = co_await http.wait(exchange, 27.0);
+  return http.start(std::move(exchange_request));
+}
+
+Task<std::optional<Json>> reply_of(vaq::engine::HttpClient& http, vaq::engine::HttpExchange exchange) {
+  Task<vaq::engine::HttpResponse> waiting = http.wait(exchange, 27.0);
+  const auto reply = co_await std::move(waiting);
   exchange.cancel();
   if (!reply.ok() || reply.status != 200) co_return std::nullopt;
   co_return vaq::model::parse_json(reply.body);
+}
+
+}  // namespace
+
+Task<std::optional<Json>> content_bootstrap::request(vaq::engine::HttpClient& http, std::string url,
+                                                     std::vector<std::string> headers, std::string method,
+                                                     std::string body) {
+  Task<std::optional<Json>> reply =
+      reply_of(http, start_exchange(http, std::move(url), std::move(headers), std::move(method), std::move(body)));
+  co_return co_await std::move(reply);
 }
 
 bool content_bootstrap::fail(client_updates& updates, const std::string& message) {
@@ -192,11 +207,15 @@ Task<bool> content_bootstrap::run(content_host host, client_updates& updates) {
   announce(updates, host, "正在检查卡牌数据…");
   if (!host.http || !host.art || !host.new_model || !host.clock) co_return fail(updates, NO_CONTENT);
 
-  std::optional<Json> reply = co_await request(*host.http, host.project_url + "/rest/v1/rpc/vaq_content_bootstrap",
-                                               anonymous_headers(host.public_key), "POST", "{}");
+  vaq::engine::HttpExchange asked = start_exchange(
+      *host.http, host.project_url + "/rest/v1/rpc/vaq_content_bootstrap", anonymous_headers(host.public_key), "POST", "{}");
+  // The throw-away model reads the packaged data while the service answers; the reply's defects
+  // are still told first.
+  content_model scratch = host.new_model(data_folder(host) + "/content-validation-unused.json");
+  Task<std::optional<Json>> replying = reply_of(*host.http, asked);
+  std::optional<Json> reply = co_await std::move(replying);
   if (auto defect = outline_defect(reply); !defect.empty()) co_return fail(updates, defect);
 
-  content_model scratch = host.new_model(data_folder(host) + "/content-validation-unused.json");
   if (!scratch.error.empty() || !scratch.model) co_return fail(updates, scratch.error.empty() ? NO_CONTENT : scratch.error);
   if (auto defect = reply_defect(reply, *scratch.model); !defect.empty()) co_return fail(updates, defect);
 
