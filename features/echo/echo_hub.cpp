@@ -1020,7 +1020,8 @@ void echo_hub::history_workspace(Node& body, float w) {
   static const std::map<std::string, std::string> captions = {
       {"draw", "抽取"},         {"draw_ten", "十连抽"},   {"fuse", "合成"},         {"shuffle", "打乱"},
       {"star", "收藏变更"},     {"gift", "赠送"},         {"purchase", "购买"},     {"fulfill", "交付求购"},
-      {"publish", "发布订单"}, {"cancel", "撤回订单"}, {"claim", "领取赠券"}, {"sell", "回收"}};
+      {"publish", "发布订单"}, {"cancel", "撤回订单"}, {"claim", "领取赠券"}, {"sell", "回收"},
+      {"equip", "佩戴"},       {"unequip", "卸下"}};
   std::vector<Json> entries;
   const Json& d = data();
   for (const char* list : {"hub_history", "history"})
@@ -1035,7 +1036,7 @@ void echo_hub::history_workspace(Node& body, float w) {
     std::string when = text_of(e, "created_at");
     std::replace(when.begin(), when.end(), 'T', ' ');
     when = when.substr(0, 19);
-    auto& line = text_at(body, (found == captions.end() ? action : found->second) + " · " + text_of(e, "name") + "\n" + when,
+    auto& line = text_at(body, (found == captions.end() ? std::string("操作") : found->second) + " · " + text_of(e, "name") + "\n" + when,
                          {10, y, w - 20, 90}, 26);
     line.set_name("EchoHistory_" + n(static_cast<std::int64_t>(i)));
     y += 100;
