@@ -23,10 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static vaq::model::FixedClock clock(1767225600.0);
     static vaq::model::FixedSeedSource seeds;
     std::filesystem::create_directories(dir);
-    auto reply = vaq::model::parse_json(std::string_view(reinterpret_cast<const char*>(data), size));
-    vaq::model::game_state scratch(
-        vaq::model::ModelDeps{&store, &clock, &seeds, VAQ_SOURCE_DIR "/model/tests/fixtures", dir});
-    if (!scratch.initialize(dir + "/content-validation-unused.json").empty()) return 0;
-    vaq::services::content_bootstrap::reply_defect(reply, scratch);
+    {
+        auto reply = vaq::model::parse_json(std::string_view(reinterpret_cast<const char*>(data), size));
+        vaq::model::game_state scratch(
+            vaq::model::ModelDeps{&store, &clock, &seeds, VAQ_SOURCE_DIR "/model/tests/fixtures", dir});
+        if (scratch.initialize(dir + "/content-validation-unused.json").empty())
+            vaq::services::content_bootstrap::reply_defect(reply, scratch);
+    }
+    std::filesystem::remove_all(dir);
     return 0;
 }
