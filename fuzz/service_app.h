@@ -86,7 +86,10 @@ struct ServiceApp {
         if (!token.empty()) r.headers["authorization"] = "Bearer " + token;
         r.body = std::move(body);
         r.remote_address = "127.0.0.1";
-        return app->router().handle(r);
+        HttpResponse res = app->router().handle(r);
+        // The game record comes in pieces the transport sends as they are; read here as one text.
+        if (!res.pieces.empty()) res.body = res.pieces.joined();
+        return res;
     }
 
     // The player's game revision as the service holds it now.

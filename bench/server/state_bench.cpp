@@ -133,7 +133,7 @@ void BM_Sync(benchmark::State& state, std::string release_dir)
     for (auto _ : state) {
         RoutineReply reply = s.app->pipeline().run(s.player, plan, {});
         if (reply.refusal) return state.SkipWithError("the sync was refused");
-        bytes = reply.body.size();
+        bytes = reply.pieces.empty() ? reply.body.size() : reply.pieces.size();
     }
     state.counters["cards"] = static_cast<double>(s.content->cards.size());
     state.counters["record_kib"] = static_cast<double>(bytes) / 1024.0;

@@ -202,11 +202,14 @@ RoutineReply ChangePipeline::answer(const std::string& user_id, const ChangePlan
 {
     const Json& reply = a.reply;
     if (plan.reply == ReplyForm::reply) return {std::nullopt, reply.is_object() ? reply.dump() : std::string("{}")};
-    std::string record = a.unchanged ? game_.record_text(content, a.unchanged->state, a.revision, user_id, nullptr,
-                                                         &a.unchanged->text)
-                                     : game_.record_text(content, a.state, a.revision, user_id);
-    if (plan.reply == ReplyForm::record) return {std::nullopt, std::move(record)};
-    return {std::nullopt, with_game(reply, record)};
+    const Json& state = a.unchanged ? a.unchanged->state : a.state;
+    // A state read before was printed then; a changed one is printed once, here.
+    std::shared_ptr<const std::string> printed =
+        a.unchanged ? std::shared_ptr<const std::string>(a.unchanged, &a.unchanged->text)
+                    : std::make_shared<const std::string>(model::dump_json(a.state));
+    BodyPieces record = game_.record_pieces(content, state, printed, a.revision, user_id);
+    if (plan.reply == ReplyForm::record) return {std::nullopt, {}, std::move(record)};
+    return {std::nullopt, with_game(reply, record.joined())};
 }
 
 // Applied before: the reply lost in flight, with the current record.

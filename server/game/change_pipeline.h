@@ -30,9 +30,10 @@ class GameService;
 // after a conflict.
 enum class RulePlacement { on_snapshot, in_transaction };
 
-// What a routine answers. record: the game record itself (vaq_game). with_game: the rule's
-// `reply` members and `game`, the record after the change. reply: the rule's `reply` alone, for
-// routines whose answer is not the game record (the duel's rooms).
+// What a routine answers. record: the game record itself (vaq_game), in the reply's shared
+// pieces rather than its body text. with_game: the rule's `reply` members and `game`, the record
+// after the change. reply: the rule's `reply` alone, for routines whose answer is not the game
+// record (the duel's rooms).
 enum class ReplyForm { record, with_game, reply };
 
 struct ChangePlan {

@@ -96,36 +96,76 @@ GameService::SharedStored GameService::load_shared(Connection& c, const std::str
     throw StoreError("stored player state of " + user_id + " fails the reading rules");
 }
 
+namespace {
+// Small printed parts gathered in one text of their own, between the large shared ones.
+class PieceWriter {
+public:
+    std::string& small() { return own_; }
+    void shared(std::string_view piece, std::shared_ptr<const void> owner)
+    {
+        cut();
+        parts_.push_back({0, 0, piece, std::move(owner)});
+    }
+    BodyPieces finish()
+    {
+        cut();
+        auto own = std::make_shared<const std::string>(std::move(own_));
+        BodyPieces out;
+        for (Part& p : parts_) {
+            if (p.owner) out.add(p.view, std::move(p.owner));
+            else out.add(std::string_view(*own).substr(p.offset, p.length), own);
+        }
+        return out;
+    }
+
+private:
+    struct Part {
+        std::size_t offset, length;  // in own_, when not shared
+        std::string_view view;
+        std::shared_ptr<const void> owner;
+    };
+    void cut()
+    {
+        if (own_.size() > done_) parts_.push_back({done_, own_.size() - done_, {}, nullptr});
+        done_ = own_.size();
+    }
+    std::string own_;
+    std::size_t done_ = 0;
+    std::vector<Part> parts_;
+};
+}  // namespace
+
 std::string GameService::record_text(const GameContent& content, const Json& state, std::int64_t revision,
-                                     const std::string& user_id, Connection* c, const std::string* state_text)
+                                     const std::string& user_id, Connection* c)
+{
+    auto printed = std::make_shared<const std::string>(model::dump_json(state));
+    return record_pieces(content, state, printed, revision, user_id, c).joined();
+}
+
+BodyPieces GameService::record_pieces(const GameContent& content, const Json& state,
+                                      const std::shared_ptr<const std::string>& state_text, std::int64_t revision,
+                                      const std::string& user_id, Connection* c)
 {
     std::int64_t now = clock_.unix_seconds();
     auto rules = content.rules();
     std::int64_t price = model::station_rules::pack_price(rules, state, now);
-    // The large, fixed parts are printed once per release and spliced in.
-    std::string printed;
-    if (!state_text) {
-        printed = model::dump_json(state);
-        state_text = &printed;
-    }
-    const CurrentContent& src = *content.source;
-    // Appended piece by piece into one buffer sized for all of it: the record is large, and
-    // every temporary or regrowth would copy it again.
-    std::string out;
-    out.reserve(state_text->size() + src.catalog_text.size() + src.economy_text.size() + src.station_text.size() +
-                content.version().size() + 4096);
+    // The large, fixed parts are printed once per release and sent from there; the state as
+    // printed when it was read.
+    const std::shared_ptr<const CurrentContent>& src = content.source;
+    PieceWriter w;
+    std::string& out = w.small();
     out += "{\"state\":";
-    out += *state_text;
+    w.shared(*state_text, state_text);
     out += ",\"revision\":";
     out += std::to_string(revision);
     out += ",\"content_version\":";
     out += Json(content.version()).dump();
     out += ",\"catalog\":";
-    out += src.catalog_text;
+    w.shared(src->catalog_text, src);
     out += ",\"economy\":";
-    out += src.economy_text;
+    w.shared(src->economy_text, src);
     out += ",\"station_config\":";
-    out += src.station_text;
+    w.shared(src->station_text, src);
     out += ",\"pack_price\":";
     out += std::to_string(price);
     out += ",\"server_time\":";
@@ -148,7 +188,7 @@ std::string GameService::record_text(const GameContent& content, const Json& sta
         else out += m.fallback;
     }
     out += "}";
-    return out;
+    return w.finish();
 }
 
 ChangePlan GameService::plan(const GameRequest& request) const

@@ -59,10 +59,14 @@ public:
                              std::int64_t now);
 
     // The player's game record as sent to the client. `c` reads the families' members; none
-    // given, one is borrowed when a family needs it. `state_text`, when given, is `state` printed.
+    // given, one is borrowed when a family needs it.
     std::string record_text(const GameContent& content, const Json& state, std::int64_t revision,
-                            const std::string& user_id, Connection* c = nullptr,
-                            const std::string* state_text = nullptr);
+                            const std::string& user_id, Connection* c = nullptr);
+    // The same record in pieces, the large ones shared with the release and `state_text`
+    // (`state` as printed).
+    BodyPieces record_pieces(const GameContent& content, const Json& state,
+                             const std::shared_ptr<const std::string>& state_text, std::int64_t revision,
+                             const std::string& user_id, Connection* c = nullptr);
     // Replaces the default of a record member (e.g. "friend_workshop" → {incoming: [], outgoing: []}).
     void set_record_member(const std::string& name, RecordMember member);
 

@@ -23,6 +23,34 @@ std::string HttpRequest::query_param(const std::string& name) const
     return {};
 }
 
+void BodyPieces::add(std::string_view piece, std::shared_ptr<const void> owner)
+{
+    pieces.push_back(piece);
+    owners.push_back(std::move(owner));
+}
+
+void BodyPieces::add(std::string piece)
+{
+    auto own = std::make_shared<const std::string>(std::move(piece));
+    pieces.emplace_back(*own);
+    owners.push_back(std::move(own));
+}
+
+std::size_t BodyPieces::size() const
+{
+    std::size_t n = 0;
+    for (std::string_view p : pieces) n += p.size();
+    return n;
+}
+
+std::string BodyPieces::joined() const
+{
+    std::string out;
+    out.reserve(size());
+    for (std::string_view p : pieces) out += p;
+    return out;
+}
+
 HttpResponse HttpResponse::json(int status, std::string body)
 {
     HttpResponse r;

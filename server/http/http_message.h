@@ -1,6 +1,8 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,10 +23,26 @@ struct HttpRequest {
     std::string query_param(const std::string& name) const;
 };
 
+// A body in pieces, some of them shared with what stays (a release's catalog text): sent as they
+// are, so a large answer is neither joined nor copied.
+struct BodyPieces {
+    std::vector<std::string_view> pieces;
+    std::vector<std::shared_ptr<const void>> owners;  // keep the pieces alive
+
+    // A piece owned by `owner`.
+    void add(std::string_view piece, std::shared_ptr<const void> owner);
+    // A piece of its own.
+    void add(std::string piece);
+    std::size_t size() const;
+    bool empty() const { return pieces.empty(); }
+    std::string joined() const;
+};
+
 struct HttpResponse {
     int status = 200;
     std::string content_type = "application/json";
     std::string body;
+    BodyPieces pieces;  // when not empty, the body instead of `body`
     std::vector<std::pair<std::string, std::string>> headers;
 
     static HttpResponse json(int status, std::string body);

@@ -8,6 +8,39 @@ namespace {
 
 const char* kInternalError = R"({"code":"500","message":"internal server error"})";
 
+// A body of pieces written in one gather, straight from where they are kept.
+struct PiecesBody {
+    using value_type = BodyPieces;
+
+    static std::uint64_t size(const value_type& v) { return v.size(); }
+
+    class writer {
+    public:
+        using const_buffers_type = std::vector<asio::const_buffer>;
+
+        template <bool isRequest, class Fields>
+        writer(const http::header<isRequest, Fields>&, const value_type& body) : body_(body)
+        {
+        }
+        void init(beast::error_code& ec) { ec = {}; }
+        boost::optional<std::pair<const_buffers_type, bool>> get(beast::error_code& ec)
+        {
+            ec = {};
+            if (done_) return boost::none;
+            done_ = true;
+            const_buffers_type buffers;
+            buffers.reserve(body_.pieces.size());
+            for (std::string_view p : body_.pieces)
+                if (!p.empty()) buffers.emplace_back(p.data(), p.size());
+            return std::make_pair(std::move(buffers), false);
+        }
+
+    private:
+        const value_type& body_;
+        bool done_ = false;
+    };
+};
+
 HttpRequest to_request(const http::request<http::string_body>& req, const std::string& remote)
 {
     HttpRequest r;
@@ -115,20 +148,34 @@ private:
         } catch (...) {
             res = HttpResponse::json(500, kInternalError);
         }
-        if (plain.method == "HEAD") res.body.clear();  // size kept below
+        if (plain.method == "HEAD") {  // size kept below
+            res.body.clear();
+            res.pieces = {};
+        }
         reply(std::move(res), req.keep_alive() && !shared_->stopping, plain.method == "HEAD");
     }
 
     void reply(HttpResponse res, bool keep_alive, bool head = false)
     {
+        if (!res.pieces.empty()) {
+            auto msg = std::make_shared<http::response<PiecesBody>>();
+            msg->body() = std::move(res.pieces);
+            return send(std::move(msg), res, keep_alive, head);
+        }
         auto msg = std::make_shared<http::response<http::string_body>>();
+        msg->body() = std::move(res.body);
+        send(std::move(msg), res, keep_alive, head);
+    }
+
+    template <class Message>
+    void send(std::shared_ptr<Message> msg, const HttpResponse& res, bool keep_alive, bool head)
+    {
         msg->version(11);
         msg->result(static_cast<unsigned>(res.status));
         msg->set(http::field::server, "vaq-server");
         if (!res.content_type.empty()) msg->set(http::field::content_type, res.content_type);
         for (auto& [k, v] : res.headers) msg->set(k, v);
         msg->keep_alive(keep_alive);
-        msg->body() = std::move(res.body);
         if (!head) msg->prepare_payload();
         stream_.expires_after(std::chrono::milliseconds(shared_->options.request_timeout_ms));
         http::async_write(stream_, *msg, [self = shared_from_this(), msg, keep_alive](beast::error_code ec, std::size_t) {

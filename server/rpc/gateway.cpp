@@ -73,7 +73,9 @@ HttpResponse Gateway::handle(const HttpRequest& request, const std::string& pref
         }
         RoutineReply reply = it->second.fn(caller, params);
         if (reply.refusal) return refusal_response(*reply.refusal);
-        return HttpResponse::json(200, std::move(reply.body));
+        HttpResponse response = HttpResponse::json(200, std::move(reply.body));
+        response.pieces = std::move(reply.pieces);
+        return response;
     } catch (const StoreConflict&) {
         // Other transactions kept getting in the way after every retry: the change did not apply.
         return refusal_response(Refusal::stale());

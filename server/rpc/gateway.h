@@ -17,6 +17,7 @@ namespace vaq::server {
 struct RoutineReply {
     std::optional<Refusal> refusal;
     std::string body;
+    BodyPieces pieces;  // when not empty, the body instead of `body` (a large record, sent as it is)
 
     static RoutineReply ok(const Json& j) { return {std::nullopt, j.dump()}; }
     static RoutineReply refuse(Refusal r) { return {std::move(r), {}}; }
