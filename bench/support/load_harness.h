@@ -22,6 +22,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "server/core/json.h"
@@ -53,6 +54,17 @@ public:
         headers_ = curl_slist_append(headers_, "Content-Type: application/json");
         if (!from.empty()) curl_easy_setopt(curl_, CURLOPT_INTERFACE, ("host!" + from).c_str());
     }
+    // One curl handle each: a copy would free it twice.
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+    Client(Client&& other) noexcept
+        : base_(std::move(other.base_)),
+          curl_(std::exchange(other.curl_, nullptr)),
+          headers_(std::exchange(other.headers_, nullptr)),
+          auth_(std::exchange(other.auth_, nullptr))
+    {
+    }
+    Client& operator=(Client&&) = delete;
     ~Client()
     {
         curl_slist_free_all(headers_);
