@@ -42,14 +42,23 @@ picture_crop::picture_crop(Image source, int out_width, int out_height)
     : m_source(std::move(source)), m_out_w(out_width), m_out_h(out_height), m_cx(m_source.width() / 2.0),
       m_cy(m_source.height() / 2.0) {}
 
-PixelRect picture_crop::crop_rect() const {
-  const double ratio = static_cast<double>(m_out_w) / m_out_h;
-  const double most = std::min<double>(m_source.height(), m_source.width() / ratio);
-  const int height = std::max(1, static_cast<int>(most / m_zoom));
+namespace {
+
+// The crop of a source w × h for an output of shape out_w : out_h at one zoom and centre.
+PixelRect rect_for(int w, int h, int out_w, int out_h, double zoom, double cx, double cy) {
+  const double ratio = static_cast<double>(out_w) / out_h;
+  const double most = std::min<double>(h, w / ratio);
+  const int height = std::max(1, static_cast<int>(most / zoom));
   const int width = std::max(1, static_cast<int>(height * ratio));
-  const int x = std::clamp(static_cast<int>(std::lround(m_cx - width / 2.0)), 0, std::max(0, m_source.width() - width));
-  const int y = std::clamp(static_cast<int>(std::lround(m_cy - height / 2.0)), 0, std::max(0, m_source.height() - height));
+  const int x = std::clamp(static_cast<int>(std::lround(cx - width / 2.0)), 0, std::max(0, w - width));
+  const int y = std::clamp(static_cast<int>(std::lround(cy - height / 2.0)), 0, std::max(0, h - height));
   return {x, y, width, height};
+}
+
+}  // namespace
+
+PixelRect picture_crop::crop_rect() const {
+  return rect_for(m_source.width(), m_source.height(), m_out_w, m_out_h, m_zoom, m_cx, m_cy);
 }
 
 // The centre follows the clamped rectangle, so it never leaves the reachable range.
@@ -93,10 +102,10 @@ std::string picture_crop::encode(std::string& error) const {
   return {};
 }
 
-bool picture_crop::small() const {
-  picture_crop at_one(*this);
-  at_one.m_zoom = 1;
-  return at_one.crop_rect().width < (m_out_w == m_out_h ? 256 : 960);
+bool picture_crop::small() const { return picture_small(m_source.width(), m_source.height(), m_out_w, m_out_h); }
+
+bool picture_small(int width, int height, int out_width, int out_height) {
+  return rect_for(width, height, out_width, out_height, 1, width / 2.0, height / 2.0).width < (out_width == out_height ? 256 : 960);
 }
 
 void _profile_pick(main& shell, const std::string& kind) {

@@ -56,6 +56,9 @@ class picture_crop {
   double m_cx, m_cy, m_zoom = 1;
 };
 
+// Whether a picture of width × height is too small for a sharp output of that size.
+bool picture_small(int width, int height, int out_width, int out_height);
+
 // Opens the file dialog for "avatar" or "background" on one's own space.
 void _profile_pick(vaq::shell::main& shell, const std::string& kind);
 vaq::engine::Task<void> _profile_upload(vaq::shell::main& shell, std::string bytes, std::string kind,

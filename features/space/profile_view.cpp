@@ -7,6 +7,7 @@
 #include "engine/gui/line_edit.h"
 #include "engine/gui/range.h"
 #include "engine/gui/texture_rect.h"
+#include "features/space/avatar_crop.h"
 #include "features/space/profile_pictures.h"
 #include "features/space/profile_runner.h"
 #include "shell/main.h"
@@ -484,28 +485,18 @@ void profile_view::space_more() {
 
 void profile_view::crop(Image picture, const std::string& kind, std::int64_t revision, const std::string& owner) {
   const bool avatar_kind = kind == "avatar";
-  auto state = std::make_shared<picture_crop>(std::move(picture), avatar_kind ? 512 : 1920, avatar_kind ? 512 : 640);
+  const bool small = picture_small(picture.width(), picture.height(), avatar_kind ? 512 : 1920, avatar_kind ? 512 : 640);
   VBoxContainer& body = modal(avatar_kind ? "裁剪头像" : (narrow ? "更换空间封面 · 3:1" : "裁剪背景图 · 3:1"));
-  const std::string warning = state->small() ? " 图片较小，保存后可能模糊。" : "";
+  const std::string warning = small ? " 图片较小，保存后可能模糊。" : "";
   Label& hint = flow_label(body, "拖动图片调整位置，缩放选择范围。" + warning, 28);
   hint.set_name("ProfileCropHint");
   const float width = std::min(modal_content_width(), avatar_kind ? 420.0f : 780.0f);
-  const Vec2 preview_size = avatar_kind ? Vec2(width, width) : Vec2(width, width / 3);
-  auto& preview = body.add<TextureRect>();
-  preview.set_name("ProfileCropPreview");
-  preview.set_ignore_texture_size(true);
-  preview.set_stretch_mode(StretchMode::Scale);
-  preview.set_custom_minimum_size(preview_size);
-  preview.set_mouse_filter(MouseFilter::Ignore);
-  Weak<TextureRect> shown(preview);
-  const auto redraw = [state, shown, preview_size] {
-    TextureRect* target = shown.get();
-    if (!target) return;
-    const Image part = ImageOps::composite_over(ImageOps::resize_lanczos3(
-        ImageOps::crop(state->source(), state->crop_rect()), static_cast<int>(preview_size.x), static_cast<int>(preview_size.y)));
-    target->set_texture(Texture::from_pixels(RgbaPixels(part.width(), part.height(), part.data())));
-  };
-  redraw();
+  auto& framing = body.add<avatar_crop>();
+  framing.setup(std::move(picture), avatar_kind ? 512 : 1920, avatar_kind ? 512 : 640);
+  framing.set_name("ProfileCropPreview");
+  framing.set_custom_minimum_size(avatar_kind ? Vec2(width, width) : Vec2(width, width / 3));
+  framing.set_size_flags_horizontal(size_flags::SHRINK_CENTER);
+  Weak<avatar_crop> framed(framing);
   auto& zoom = body.add<Slider>();
   zoom.set_name("ProfileCropZoom");
   zoom.set_range(1, 4);
@@ -513,30 +504,32 @@ void profile_view::crop(Image picture, const std::string& kind, std::int64_t rev
   zoom.set_value(1, false);
   zoom.set_tooltip_text("缩放裁剪范围");
   zoom.set_custom_minimum_size({width, 48});
-  zoom.value_changed.connect([state, redraw](double value) {
-    state->set_zoom(value);
-    redraw();
+  zoom.value_changed.connect([framed](double value) {
+    if (avatar_crop* f = framed.get(); f && f->zoom() != value) f->set_zoom(value);
   });
   Weak<Slider> slider(zoom);
+  framing.zoom_changed.connect([slider](double value) {
+    if (Slider* s = slider.get()) s->set_value(value, false);
+  });
   const auto nudge = [slider](double by) {
     if (Slider* s = slider.get()) s->set_value(std::clamp(s->value() + by, 1.0, 4.0));
   };
   flow_button(body, "＋", kit_action([nudge] { nudge(0.2); })).set_name("ProfileCropIn");
   flow_button(body, "－", kit_action([nudge] { nudge(-0.2); })).set_name("ProfileCropOut");
-  flow_button(body, narrow ? "重置裁剪" : "重置", kit_action([state, slider, redraw] {
+  flow_button(body, narrow ? "重置裁剪" : "重置", kit_action([framed, slider] {
                   if (Slider* s = slider.get()) s->set_value(1, false);
-                  state->reset();
-                  redraw();
+                  if (avatar_crop* f = framed.get()) f->reset_crop();
                 })).set_name("ProfileCropReset");
   flow_label(body, avatar_kind ? "圆内为最终显示区域，确认后立即保存。" : "预览即最终封面，1920×640，确认后立即保存。", 26)
       .set_name("ProfileCropNote");
   vaq::shell::main* shell = m_shell;
   auto submitted = std::make_shared<bool>(false);
   Weak<Label> hint_ref(hint);
-  Button& send = flow_button(body, "裁剪并上传", kit_action([this, shell, state, submitted, hint_ref, kind, revision, owner] {
-    if (*submitted) return;
+  Button& send = flow_button(body, "裁剪并上传", kit_action([this, shell, framed, submitted, hint_ref, kind, revision, owner] {
+    avatar_crop* f = framed.get();
+    if (*submitted || !f) return;
     std::string error;
-    std::string bytes = state->encode(error);
+    std::string bytes = f->state().encode(error);
     if (!error.empty()) {
       if (Label* h = hint_ref.get()) h->set_text(error);
       return;

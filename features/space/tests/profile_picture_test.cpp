@@ -11,7 +11,9 @@
 #include "engine/image/image_codec.h"
 #include "features/space/profile_pictures.h"
 #include "features/space/profile_runner.h"
+#include "engine/gui/range.h"
 #include "features/space/tests/support/space_world.h"
+#include "server/tests/support/http_client.h"
 
 namespace vaq::features::testing {
 namespace {
@@ -173,6 +175,89 @@ TEST_P(ProfilePictures, FilesTooLargeOrTooManyPixelsAreRefusedBeforeAnythingIsSe
   _profile_open(owner->shell(), "");
   ASSERT_TRUE(owner->until([&] { return owner->idle() && !reply().empty(); }));
   EXPECT_EQ(reply().value("media_revision", std::int64_t{-1}), before) << "nothing was uploaded";
+}
+
+// A picture whose red channel tells x and green tells y, so a decoded crop shows where it came from.
+Image position_picture(int w, int h) {
+  Image picture(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      picture.set_pixel(x, y, {static_cast<std::uint8_t>(x * 255 / (w - 1)), static_cast<std::uint8_t>(y * 255 / (h - 1)), 128, 255});
+  return picture;
+}
+
+// Drag (mouse or finger) and pinch on the crop control of the page, then the picture the server
+// serves: its corners decode to the corners of the region the gestures framed.
+TEST_P(ProfilePictures, DragAndPinchFrameTheRegionTheServerReceives) {
+  enum class gesture { mouse, touch, pinch };
+  struct step {
+    gesture how;
+    float a = 0, b = 0;  // drag: a fraction of the frame's width and height; pinch: the spread factor
+  };
+  struct example {
+    const char* what;
+    const char* button;
+    int w, h;
+    std::vector<step> steps;
+    double zoom;                // what the slider shows afterwards
+    int x0, y0, x1, y1;         // the framed region in source pixels
+    int out_w, out_h;
+  };
+  const example examples[] = {
+      {"avatar dragged right by half the frame: the left edge", "ProfilePickAvatar", 1600, 800,
+       {{gesture::mouse, 0.5f, 0}}, 1, 0, 0, 800, 800, 512, 512},
+      {"avatar pinched to twice, then dragged by a finger a quarter right and down", "ProfilePickAvatar", 1600, 800,
+       {{gesture::pinch, 2}, {gesture::touch, 0.25f, 0.25f}}, 2, 500, 100, 900, 500, 512, 512},
+      {"cover dragged down by half the frame: the top edge", "ProfilePickCover", 2400, 1200,
+       {{gesture::touch, 0, 0.5f}}, 1, 0, 0, 2400, 800, 1920, 640},
+      {"cover pinched past four stops at four, centred", "ProfilePickCover", 2400, 1200,
+       {{gesture::pinch, 8}}, 4, 900, 500, 1500, 700, 1920, 640},
+  };
+  ASSERT_TRUE(open_own());
+  vaq::server::testing::HttpClient http(server->base_url(), server->settings().publishable_key);
+  int index = 0;
+  for (const example& e : examples) {
+    SCOPED_TRACE(e.what);
+    const std::int64_t before = reply().value("media_revision", std::int64_t{-1});
+    answer(file("position" + std::to_string(index++) + ".png", ImageCodec::encode_png(position_picture(e.w, e.h)).value));
+    ASSERT_TRUE(pick(e.button));
+    ASSERT_TRUE(owner->until([&] { return owner->named("ProfileCropPreview") && owner->named("ProfileCropSubmit"); }));
+    owner->reveal(*owner->named("ProfileCropPreview"));
+    owner->rig->step(2);
+    for (const step& s : e.steps) {
+      vaq::engine::Control* frame = owner->named("ProfileCropPreview");
+      ASSERT_NE(frame, nullptr);
+      const vaq::engine::Rect2 r = vaq::engine::Driver::rect_of(*frame);
+      const Vec2 centre = r.position + r.size * 0.5f;
+      if (s.how == gesture::pinch) owner->driver().pinch(centre, s.a, 60);
+      else if (s.how == gesture::mouse) owner->driver().drag(centre, centre + Vec2(r.size.x * s.a, r.size.y * s.b));
+      else owner->driver().touch_drag(centre, centre + Vec2(r.size.x * s.a, r.size.y * s.b));
+      owner->rig->step();
+    }
+    auto* slider = dynamic_cast<vaq::engine::Range*>(owner->named("ProfileCropZoom"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_NEAR(slider->value(), e.zoom, 0.01);
+    ASSERT_TRUE(owner->press("ProfileCropSubmit"));
+    ASSERT_TRUE(owner->until([&] { return owner->idle() && reply().value("media_revision", std::int64_t{-1}) == before + 1; }));
+    const std::string url = reply().value(e.out_w == e.out_h ? "avatar_url" : "background_url", std::string());
+    const auto served = http.get(url);
+    ASSERT_EQ(served.status, 200) << url;
+    auto decoded = ImageCodec::decode(served.body);
+    ASSERT_TRUE(decoded.ok());
+    ASSERT_EQ(decoded.value.width(), e.out_w);
+    ASSERT_EQ(decoded.value.height(), e.out_h);
+    // Each corner pixel, a little inside, against the source position it should show (JPEG and
+    // resampling blur a level or two; a wrong region is off by tens).
+    const struct {
+      int ox, oy, sx, sy;
+    } corners[] = {{4, 4, e.x0, e.y0}, {e.out_w - 5, 4, e.x1 - 1, e.y0}, {4, e.out_h - 5, e.x0, e.y1 - 1},
+                   {e.out_w - 5, e.out_h - 5, e.x1 - 1, e.y1 - 1}};
+    for (const auto& c : corners) {
+      const Rgba got = decoded.value.pixel(c.ox, c.oy);
+      EXPECT_NEAR(got.r, c.sx * 255 / (e.w - 1), 8) << "x at output " << c.ox << "," << c.oy;
+      EXPECT_NEAR(got.g, c.sy * 255 / (e.h - 1), 8) << "y at output " << c.ox << "," << c.oy;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ProfilePictures, ::testing::Values(WIDE, TALL),

@@ -90,7 +90,9 @@ TEST_P(SpaceScreenshots, OnesOwnSpaceAndAsAVisitorSeesIt) {
   vaq::ui::testing::expect_matches_golden(visitor.driver(), GOLDEN, "profile_" + family(GetParam()) + "_friend");
 }
 
-TEST_P(SpaceScreenshots, TheCropStepOfACover) {
+// The crop step of each kind with its mask: the avatar's round cut-out veiling the corners, the
+// cover's 3:1 frame.
+TEST_P(SpaceScreenshots, TheCropStepOfACoverAndOfAnAvatar) {
   auto server = space_server();
   space_player owner(*server, GetParam());
   ASSERT_TRUE(owner.settle());
@@ -100,12 +102,21 @@ TEST_P(SpaceScreenshots, TheCropStepOfACover) {
   for (int y = 0; y < 800; ++y)
     for (int x = 0; x < 1200; ++x)
       picture.set_pixel(x, y, {static_cast<std::uint8_t>(x / 5), static_cast<std::uint8_t>(y / 4), 150, 255});
-  auto* view = dynamic_cast<profile_view*>(owner.shell().view("profile_view"));
-  ASSERT_NE(view, nullptr);
-  view->crop(picture, "background", 0, owner.user_id());
-  owner.shell().set_status("");
-  ASSERT_TRUE(owner.until([&] { return owner.named("ProfileCropSubmit") && settled_picture(*view); }));
-  vaq::ui::testing::expect_matches_golden(owner.driver(), GOLDEN, "crop_" + family(GetParam()) + "_cover");
+  for (const std::string kind : {"background", "avatar"}) {
+    auto* view = dynamic_cast<profile_view*>(owner.shell().view("profile_view"));
+    ASSERT_NE(view, nullptr);
+    view->crop(picture, kind, 0, owner.user_id());
+    owner.shell().set_status("");
+    // The sheet fades in: the picture is taken once the crop is drawn fully.
+    ASSERT_TRUE(owner.until([&] {
+      auto* frame = owner.named("ProfileCropPreview");
+      return frame && owner.named("ProfileCropSubmit") && settled_picture(*view) &&
+             vaq::engine::Driver::effective_tint(*frame).a > 0.999f;
+    }));
+    vaq::ui::testing::expect_matches_golden(owner.driver(), GOLDEN, "crop_" + family(GetParam()) + (kind == "avatar" ? "_avatar" : "_cover"));
+    view->close_modal();
+    ASSERT_TRUE(owner.until([&] { return owner.named("ProfileCropSubmit") == nullptr; }));
+  }
 }
 
 TEST_P(SpaceScreenshots, TheLivePageBoundWithATierEarnedAndTheNextOpen) {
@@ -117,6 +128,7 @@ TEST_P(SpaceScreenshots, TheLivePageBoundWithATierEarnedAndTheNextOpen) {
   feed.room_state("live");
   space_player player(*server, GetParam());
   ASSERT_TRUE(player.settle());
+  // A run while a background sync holds the shell does nothing: each waits for the shell first.
   const auto run = [&](const std::string& action, const std::string& code = "") {
     return player.settle() && player.rig->run(_live_run(player.shell(), action, code));
   };
@@ -126,6 +138,7 @@ TEST_P(SpaceScreenshots, TheLivePageBoundWithATierEarnedAndTheNextOpen) {
   const std::string code = player.shell().live_data.value("code", std::string());
   feed.chat("bili-9", "小满", code);
   ASSERT_TRUE(run("confirm", code));
+  ASSERT_EQ(player.shell().live_data.value("bound", false), true) << player.shell().status();
   feed.chat("bili-9", "小满", "晚上好");
   feed.gift("bili-9", "小满", 14);
   server->clock().advance(31 * 60);  // past the cooldown: the clock line stands still
