@@ -4,6 +4,7 @@
 // difference), the field and foot line when coins fall short, a typed amount kept across tabs and
 // clamped anew, accepting with its tax, withdrawing with and without a bid, the closed auction, and
 // the hall of fame's way to the wearer's space. Coins and names are read back from the backend.
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -372,6 +373,89 @@ TEST_P(AuctionDetail, TheHallOfFameLeadsToTheWearersSpace) {
   ASSERT_TRUE(b.rig->step_until([&] { return b.rig->idle() && b.shell().page == vaq::shell::titles::PROFILE; }));
   b.settle();
   EXPECT_EQ(b.shell().page, vaq::shell::titles::PROFILE);
+}
+
+// Random publishing, bids, sales and withdrawals through the page: after every step the coins, the
+// escrow and the tax taken add up to what the three players started with, and no name is lost or
+// made.
+TEST_P(AuctionDetail, CoinsEscrowAndTaxAreConservedOverRandomPlay) {
+  names_player b(GetParam()), c(GetParam());
+  ASSERT_TRUE(b.ok && c.ok);
+  const Json owned = names_for(*seller, true);
+  b.trade_level();
+  c.trade_level();
+  b.go(name_paper::AUCTION_TITLE);
+  c.go(name_paper::AUCTION_TITLE);
+  names_player* bidders[] = {&b, &c};
+  names_player* everyone[] = {seller.get(), &b, &c};
+  const auto taxed = [&] {
+    std::int64_t tax = 0;
+    for (const Json& lot : seller->auction_data()["history"])
+      if (lot.value("status", std::string()) != "cancelled") tax += lot.value("tax", std::int64_t{0});
+    return tax;
+  };
+  const auto totals = [&](std::int64_t& money, std::size_t& names) {
+    money = 0;
+    names = 0;
+    for (names_player* p : everyone) {
+      const held h = on_server(*p);
+      money += h.coins + h.escrow;
+      names += h.names.size();
+    }
+    EXPECT_EQ(seller->auction("browse"), "");
+    money += taxed();
+  };
+  std::int64_t start_money = 0;
+  std::size_t start_names = 0;
+  totals(start_money, start_names);
+  ASSERT_EQ(start_names, owned.size());
+
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  int sold = 0;
+  for (int step = 0; step < 24; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    for (names_player* p : everyone) ASSERT_EQ(p->auction("browse"), "");
+    const Json mine = seller->auction_data()["mine"];
+    const Json available = seller->auction_data()["available"];
+    const std::int64_t limit = seller->auction_data()["rules"]["listing_limit"];
+    const int kind = static_cast<int>(pick(4));
+    if (mine.empty() || (kind == 0 && !available.empty() && static_cast<std::int64_t>(mine.size()) < limit)) {
+      if (available.empty()) continue;
+      publish(*seller, available[pick(available.size())]["id"], 1 + static_cast<std::int64_t>(pick(3000)));
+    } else if (kind <= 1) {
+      names_player& p = *bidders[pick(2)];
+      const Json lot = p.auction_data()["listings"][pick(p.auction_data()["listings"].size())];
+      open_lot(p, "拍卖大厅", id_of(lot));
+      const std::int64_t minimum = field_value(p, "LotBidAmount");
+      if (!p.enabled("LotBid")) continue;
+      enter(p, "LotBidAmount", minimum - 20 + static_cast<std::int64_t>(pick(400)));
+      const std::int64_t amount = field_value(p, "LotBidAmount");
+      ASSERT_GE(amount, minimum);
+      const std::int64_t before = on_server(p).coins;
+      const bool leading = lot.value("leading", false);
+      p.press("LotBid");
+      confirm(p);
+      ASSERT_EQ(p.shell().status(), "报价成功，金币已托管。");
+      EXPECT_EQ(on_server(p).coins, before - (leading ? amount - lot["highest_bid"].get<std::int64_t>() : amount));
+    } else {
+      const Json lot = mine[pick(mine.size())];
+      open_lot(*seller, "我的拍卖", id_of(lot));
+      const bool accept = kind == 2 && seller->enabled("LotAccept");
+      seller->press(accept ? "LotAccept" : "LotCancel");
+      confirm(*seller);
+      ASSERT_EQ(seller->shell().status(), accept ? "成交成功，名字与金币已结算。" : "已撤拍，名字恢复可用，报价已退回。");
+      sold += accept;
+    }
+    std::int64_t money = 0;
+    std::size_t names = 0;
+    totals(money, names);
+    ASSERT_EQ(money, start_money) << "coins, escrow and tax";
+    ASSERT_EQ(names, start_names);
+  }
+  RecordProperty("sales", sold);
 }
 
 // Each kind of detail and the publish form, chosen, at every window shape of the table.
