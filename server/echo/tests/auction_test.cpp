@@ -131,6 +131,7 @@ TEST_F(AuctionTest, ANameOnAuctionCanBeWornButNotFusedSoldGiftedOrListed)
     EXPECT_EQ(leaders[0]["echo_name"], owned[0]["name"]);
     EXPECT_EQ(leaders[0]["bidders"], 1);
     EXPECT_TRUE(leaders[0]["score"].is_number());
+    EXPECT_EQ(leaders[0]["code"], seller->code) << "the wearer's friend code leads to their space";
     ASSERT_EQ(seller->auction("browse").status, 200);
     lot = seller->auctions["mine"][0];
     ASSERT_EQ(seller->auction("accept", {{"auction_id", lot["id"]}, {"revision", lot["revision"]}}).status, 200);
