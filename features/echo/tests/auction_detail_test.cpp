@@ -305,10 +305,15 @@ TEST_P(AuctionDetail, ATypedAmountSurvivesATabSwitchAndIsClampedAnewWhenTheMinim
   open_lot(b, "拍卖大厅", id);
   enter(b, "LotBidAmount", 130);
   EXPECT_EQ(b.text("LotBidLine"), "最低出价 100 · 本次托管 130 金币");
+  // Typed and pressed without Enter, the confirmation still asks for what the field shows.
+  b.type("LotBidAmount", "140");
+  b.press("LotBid");
+  EXPECT_NE(message(b).find("我的新报价：140 金币"), std::string::npos) << message(b);
+  b.press("CloseModal");
   tab(b, "名人榜");
   open_lot(b, "拍卖大厅", id);
-  EXPECT_EQ(field_value(b, "LotBidAmount"), 130) << "the typed amount is kept per auction";
-  EXPECT_EQ(b.text("LotBidLine"), "最低出价 100 · 本次托管 130 金币");
+  EXPECT_EQ(field_value(b, "LotBidAmount"), 140) << "the typed amount is kept per auction";
+  EXPECT_EQ(b.text("LotBidLine"), "最低出价 100 · 本次托管 140 金币");
 
   // Another bid lifts the minimum past the typed amount.
   c.go(name_paper::AUCTION_TITLE);
