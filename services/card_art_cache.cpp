@@ -161,7 +161,14 @@ bool card_art_cache::prefetch(const Json& files) {
   for (const auto& [url, size] : batch) expected_sizes[url] = size;
   // Copied: a picture that loads at once may make a listener hand over another list.
   const auto listed = batch;
-  for (const auto& entry : listed) ask(entry.first, false);
+  // The list's files are looked for on disk a chunk per job, not one job each.
+  std::vector<std::pair<std::string, std::vector<std::string>>> looks;
+  for (const auto& entry : listed) {
+    if (!begin_look(entry.first, false)) continue;
+    looks.emplace_back(entry.first, packaged_copies(entry.first, content_hash(entry.first)));
+    if (looks.size() == LIST_LOOK_CHUNK) start(look_list(std::exchange(looks, {})));
+  }
+  if (!looks.empty()) start(look_list(std::move(looks)));
   progress_changed.emit();
   return true;
 }
@@ -171,20 +178,24 @@ void card_art_cache::request_art(const std::string& url) { ask(url, true); }
 // A card asks for the picture; a list only for the file. Either way the address is pending until
 // the file is found, fetched or given up, and a card that asks meanwhile gets the picture then.
 void card_art_cache::ask(const std::string& url, bool picture) {
+  if (begin_look(url, picture)) start(look_locally(url, packaged_copies(url, content_hash(url))));
+}
+
+// True when the address must be looked for: it is pending from now on.
+bool card_art_cache::begin_look(const std::string& url, bool picture) {
   if (auto held = texture(url)) {
     loaded.emit(url, held);
-    return;
+    return false;
   }
   if (pending.contains(url)) {
     if (picture) wanted_.insert(url);
-    return;
+    return false;
   }
-  const std::string digest = content_hash(url);
-  if (digest.empty()) return;
+  if (content_hash(url).empty()) return false;
   pending.insert(url);
   if (picture) wanted_.insert(url);
   ++looking_;
-  start(look_locally(url, packaged_copies(url, digest)));
+  return true;
 }
 
 // Packaged copies of the file name, found now (the packaged root may change later).

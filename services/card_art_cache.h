@@ -45,6 +45,11 @@ class card_art_cache : public vaq::engine::Node {
   // Decoded pictures handed out (and so uploaded by the cards that show them) per frame.
   static constexpr int PICTURES_PER_FRAME = 4;
   static constexpr int WORKERS = 4;
+  // Queued downloads handed to the network ahead of their slot (see ahead_): enough that the
+  // network never waits for a frame between files, few enough to keep open files bounded.
+  static constexpr int SENT_AHEAD = 32;
+  // A list's addresses looked for on disk by one job of the worker pool.
+  static constexpr std::size_t LIST_LOOK_CHUNK = 16;
 
   // Download timing; tests may shorten the pauses between attempts.
   struct timing {
@@ -56,6 +61,7 @@ class card_art_cache : public vaq::engine::Node {
 
   // `data_dir` holds card_art/; empty means the per-user data folder.
   card_art_cache(vaq::engine::HttpClient& http, std::string data_dir = {});
+  ~card_art_cache() override;
   std::string_view type_name() const override { return "card_art_cache"; }
 
   // The one cache of the program; created as the root child "CardArtCache" on first use (the
@@ -109,8 +115,13 @@ class card_art_cache : public vaq::engine::Node {
 
  private:
   void ask(const std::string& url, bool picture);
+  bool begin_look(const std::string& url, bool picture);
   void start_downloads();
+  void send_ahead();
+  void wake_when_idle();
+  vaq::engine::HttpRequest download_request(const std::string& url) const;
   vaq::engine::Task<void> look_locally(std::string url, std::vector<std::string> packaged);
+  vaq::engine::Task<void> look_list(std::vector<std::pair<std::string, std::vector<std::string>>> looks);
   vaq::engine::Task<void> fetch(std::string url);
   vaq::engine::Task<Found> download(std::string url);
   vaq::engine::Task<void> download_slot();
@@ -127,6 +138,10 @@ class card_art_cache : public vaq::engine::Node {
   std::string project_url_;
   // Addresses a card asked for while they were only being checked: decoded once they are here.
   std::set<std::string> wanted_;
+  // The first attempts of the next queued addresses, already handed to the network's lane for
+  // picture downloads: one goes out the moment a running download ends there, not a frame later.
+  // The fetch that takes the address from the queue takes its exchange from here.
+  std::map<std::string, vaq::engine::HttpExchange> ahead_;
   int looking_ = 0;
   std::uint64_t picture_frame_ = 0;
   int pictures_this_frame_ = 0;

@@ -112,6 +112,16 @@ Task<card_art_cache::Found> keep_on(vaq::engine::WorkPool& pool, std::string par
       [part = std::move(part), place = std::move(place), picture] { return keep_download(part, place, picture); });
 }
 
+// Several files of a list, only the file wanted (no picture), in order.
+Task<std::vector<card_art_cache::Found>> looks_on(vaq::engine::WorkPool& pool, std::vector<Place> places) {
+  return pool.run<std::vector<card_art_cache::Found>>([places = std::move(places)] {
+    std::vector<card_art_cache::Found> found;
+    found.reserve(places.size());
+    for (const Place& place : places) found.push_back(find_locally(place, false));
+    return found;
+  });
+}
+
 }  // namespace
 
 // --- Looking locally ---
@@ -134,11 +144,51 @@ Task<void> card_art_cache::look_locally(std::string url, std::vector<std::string
       start_downloads();
     }
     --looking_;
+    wake_when_idle();
     co_return;
   }
 }
 
+// A chunk of a list: as look_locally for each address, with one job for the chunk.
+Task<void> card_art_cache::look_list(std::vector<std::pair<std::string, std::vector<std::string>>> looks) {
+  std::vector<Place> places;
+  places.reserve(looks.size());
+  for (auto& [url, packaged] : looks) {
+    const std::string digest = content_hash(url);
+    places.push_back(place_of(packaged, disk_path(digest), disk_path(vaq::engine::Crypto::sha256_hex(url)), digest,
+                              expected_size(url)));
+  }
+  Task<std::vector<Found>> looking = looks_on(pool_, std::move(places));
+  std::vector<Found> found = co_await std::move(looking);
+  bool queued = false;
+  for (std::size_t i = 0; i < looks.size(); ++i) {
+    const std::string& url = looks[i].first;
+    // A card asked for the picture meanwhile: that address is looked for again, decoding.
+    if (found[i].here && wanted_.contains(url)) {
+      start(look_locally(url, std::move(looks[i].second)));
+      continue;
+    }
+    if (found[i].here) {
+      Task<void> settling = settle(url, std::nullopt);
+      co_await std::move(settling);
+    } else {
+      queue.push_back(url);
+      queued = true;
+    }
+    --looking_;
+  }
+  if (queued) start_downloads();
+  wake_when_idle();
+}
+
 // --- Downloads ---
+
+// Whoever waits for the cache to be idle looks at once, not at the next frame slot.
+void card_art_cache::wake_when_idle() {
+  if (busy()) return;
+  if (const vaq::engine::TaskScheduler* scheduler = vaq::engine::detail::current_scheduler())
+    scheduler->wake_signal()->wake();
+}
 
 void card_art_cache::start_downloads() {
   while (running < MAX_RUNNING && !queue.empty()) {
@@ -147,6 +197,39 @@ void card_art_cache::start_downloads() {
     ++running;
     start(fetch(std::move(url)));
   }
+  send_ahead();
+}
+
+constexpr const char* DOWNLOAD_LANE = "card-art";
+
+vaq::engine::HttpRequest card_art_cache::download_request(const std::string& url) const {
+  vaq::engine::HttpRequest request;
+  request.url = url;
+  request.timeout_seconds = timings.attempt_seconds;
+  request.max_body_bytes = MAX_BYTES;
+  request.body_file = disk_path(content_hash(url)) + ".part";
+  request.sync_body_file = false;
+  request.digest_body = true;
+  request.allow_plain_http = is_loopback_project(project_url());
+  // At most MAX_RUNNING in flight on the network, whoever started them.
+  request.lane = DOWNLOAD_LANE;
+  request.lane_limit = MAX_RUNNING;
+  return request;
+}
+
+// The first SENT_AHEAD queued addresses go ahead to the lane.
+void card_art_cache::send_ahead() {
+  std::size_t looked = 0;
+  for (const std::string& url : queue) {
+    if (looked++ >= static_cast<std::size_t>(SENT_AHEAD)) break;
+    if (ahead_.contains(url)) continue;
+    Files::make_dirs(art_dir());
+    ahead_.emplace(url, http_.start(download_request(url)));
+  }
+}
+
+card_art_cache::~card_art_cache() {
+  for (auto& [url, exchange] : ahead_) exchange.cancel();
 }
 
 // Runs with a download slot taken (start_downloads); download() gives it back as soon as the
@@ -165,6 +248,7 @@ Task<void> card_art_cache::fetch(std::string url) {
   }
   --looking_;
   progress_changed.emit();
+  wake_when_idle();
 }
 
 Task<void> card_art_cache::download_slot() {
@@ -188,17 +272,15 @@ Task<card_art_cache::Found> card_art_cache::download(std::string url) {
       Task<void> slot = download_slot();
       co_await std::move(slot);
     }
-    Files::make_dirs(art_dir());
-    vaq::engine::HttpRequest request;
-    request.url = url;
-    request.timeout_seconds = timings.attempt_seconds;
-    request.max_body_bytes = MAX_BYTES;
-    request.body_file = part;
-    request.sync_body_file = false;
-    request.digest_body = true;
-    request.allow_plain_http = is_loopback_project(project_url());
+    vaq::engine::HttpExchange exchange;
     ++downloads_started;
-    auto exchange = http_.start(std::move(request));
+    if (auto sent = ahead_.find(url); pause == 0 && sent != ahead_.end()) {
+      exchange = std::move(sent->second);
+      ahead_.erase(sent);
+    } else {
+      Files::make_dirs(art_dir());
+      exchange = http_.start(download_request(url));
+    }
     Task<vaq::engine::HttpResponse> waiting =
         http_.wait(exchange, static_cast<double>(timings.attempt_wait_ms) / 1000.0);
     const auto reply = co_await std::move(waiting);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,6 +38,7 @@ struct HttpExchange::State {
   std::mutex mutex;
   bool cancelled = false;  // the frame thread gave up: the network thread drops its outcome
   bool finished = false;   // the network thread's outcome waits in `result`
+  bool in_lane = false;    // waits in its lane: not handed to curl yet
   std::uint64_t finished_stamp = 0;
   HttpResponse result;
   std::FILE* file = nullptr;  // the body file while it is written; closed by whichever side ends
@@ -74,10 +76,22 @@ struct HttpClient::Impl {
   bool stopping = false;
   std::thread thread;
 
+  // Network thread only: the exchanges of each lane in flight and waiting.
+  struct Lane {
+    int in_flight = 0;
+    std::deque<std::shared_ptr<HttpExchange::State>> waiting;
+  };
+  std::map<std::string, Lane> lanes;
+  std::vector<std::shared_ptr<HttpExchange::State>> transfers;
+
   Impl();
   ~Impl();
   void post(Command command);
   void run();
+  void add(std::shared_ptr<HttpExchange::State> exchange);
+  void send(std::shared_ptr<HttpExchange::State> exchange);
+  void take_out(const std::shared_ptr<HttpExchange::State>& exchange);
+  void send_waiting(const std::string& lane);
   void finish(HttpExchange::State& s, CURLcode result);
   void remove(HttpExchange::State& s);
   void poll();
@@ -342,8 +356,72 @@ void HttpClient::Impl::finish(State& s, CURLcode code) {
   if (wake) wake->wake();
 }
 
+// Hands the exchange to curl; one curl refuses ends at once.
+void HttpClient::Impl::send(std::shared_ptr<State> exchange) {
+  State& s = *exchange;
+  if (s.easy && curl_multi_add_handle(multi, s.easy) == CURLM_OK) {
+    {
+      std::lock_guard lock(s.mutex);
+      s.in_lane = false;
+    }
+    if (!s.request.lane.empty()) ++lanes[s.request.lane].in_flight;
+    transfers.push_back(std::move(exchange));
+    return;
+  }
+  {
+    std::lock_guard lock(s.mutex);
+    if (!s.cancelled) {
+      close_body_file(s, false);
+      s.result.code = HttpResultCode::invalid_request;
+      s.result.error = "cannot start exchange";
+      s.finished = true;
+      s.finished_stamp = detail::next_stamp();
+    }
+  }
+  if (s.wake) s.wake->wake();
+}
+
+void HttpClient::Impl::add(std::shared_ptr<State> exchange) {
+  const std::string& name = exchange->request.lane;
+  if (name.empty()) return send(std::move(exchange));
+  Lane& lane = lanes[name];
+  lane.waiting.push_back(std::move(exchange));
+  send_waiting(name);
+}
+
+// Sends the lane's next exchanges while it has room; cancelled ones are dropped on the way.
+void HttpClient::Impl::send_waiting(const std::string& name) {
+  auto found = lanes.find(name);
+  if (found == lanes.end()) return;
+  Lane& lane = found->second;
+  while (!lane.waiting.empty()) {
+    std::shared_ptr<State> next = lane.waiting.front();
+    if (lane.in_flight >= std::max(1, next->request.lane_limit)) break;
+    lane.waiting.pop_front();
+    bool cancelled = false;
+    {
+      std::lock_guard lock(next->mutex);
+      cancelled = next->cancelled;
+    }
+    if (!cancelled) send(std::move(next));
+  }
+  if (lane.in_flight == 0 && lane.waiting.empty()) lanes.erase(found);
+}
+
+// An exchange leaves curl or its lane (cancelled, or ended); its lane's next one goes out.
+void HttpClient::Impl::take_out(const std::shared_ptr<State>& exchange) {
+  const std::string& name = exchange->request.lane;
+  const auto it = std::find(transfers.begin(), transfers.end(), exchange);
+  if (it != transfers.end()) {
+    transfers.erase(it);
+    if (!name.empty()) --lanes[name].in_flight;
+  } else if (auto lane = lanes.find(name); !name.empty() && lane != lanes.end()) {
+    std::erase(lane->second.waiting, exchange);
+  }
+  if (!name.empty()) send_waiting(name);
+}
+
 void HttpClient::Impl::run() {
-  std::vector<std::shared_ptr<State>> transfers;
   for (;;) {
     std::deque<Command> taken;
     {
@@ -352,43 +430,37 @@ void HttpClient::Impl::run() {
       taken.swap(commands);
     }
     for (Command& c : taken) {
-      State& s = *c.exchange;
       if (!c.add) {
-        remove(s);
-        std::erase(transfers, c.exchange);
-      } else if (s.easy && curl_multi_add_handle(multi, s.easy) == CURLM_OK) {
-        transfers.push_back(std::move(c.exchange));
+        remove(*c.exchange);
+        take_out(c.exchange);
       } else {
-        {
-          std::lock_guard lock(s.mutex);
-          if (!s.cancelled) {
-            close_body_file(s, false);
-            s.result.code = HttpResultCode::invalid_request;
-            s.result.error = "cannot start exchange";
-            s.finished = true;
-            s.finished_stamp = detail::next_stamp();
-          }
-        }
-        if (s.wake) s.wake->wake();
+        add(std::move(c.exchange));
       }
     }
-    int still = 0;
-    curl_multi_perform(multi, &still);
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-      if (msg->msg != CURLMSG_DONE) continue;
-      State* s = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&s));
-      const auto it = std::find_if(transfers.begin(), transfers.end(), [s](const auto& p) { return p.get() == s; });
-      if (it == transfers.end()) continue;
-      const std::shared_ptr<State> keep = *it;  // alive while it leaves the list
-      transfers.erase(it);
-      finish(*keep, msg->data.result);
+    // A lane's next exchange starts at once, and whatever that ends is read before sleeping.
+    for (bool sent_more = true; sent_more;) {
+      sent_more = false;
+      int still = 0;
+      curl_multi_perform(multi, &still);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        State* s = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&s));
+        const auto it = std::find_if(transfers.begin(), transfers.end(), [s](const auto& p) { return p.get() == s; });
+        if (it == transfers.end()) continue;
+        const std::shared_ptr<State> keep = *it;  // alive while it leaves the list
+        finish(*keep, msg->data.result);
+        take_out(keep);
+        sent_more = sent_more || !keep->request.lane.empty();
+      }
     }
     // Sleeps until a socket is ready, curl's next time-out, or a command's wake-up.
     curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
   for (auto& s : transfers) remove(*s);
+  transfers.clear();
+  lanes.clear();
 }
 
 void HttpClient::Impl::poll() {
@@ -433,6 +505,12 @@ void HttpExchange::cancel() {
   }
 }
 
+bool HttpExchange::waiting_in_lane() const {
+  if (!m_state) return false;
+  std::lock_guard lock(m_state->mutex);
+  return m_state->in_lane && !m_state->finished;
+}
+
 void HttpExchange::wake_when_done(WakeSignalRef wake) {
   if (!m_state || !wake) return;
   bool ended = m_state->done;
@@ -466,6 +544,7 @@ HttpExchange HttpClient::start(HttpRequest request) {
                   why);
     return HttpExchange(s);
   }
+  s->in_lane = !s->request.lane.empty();
   m_impl->running.push_back(s);
   // Sent at once by the network thread, which may have the reply before the next frame.
   m_impl->post({true, s});
@@ -490,18 +569,27 @@ Task<HttpResponse> HttpClient::wait(HttpExchange exchange, double wait_seconds, 
   } guard{exchange};
   TaskScheduler* scheduler = detail::current_scheduler();
   const Clock* clock = scheduler ? &scheduler->clock() : nullptr;
-  const std::int64_t deadline = clock ? clock->monotonic_ms() + static_cast<std::int64_t>(wait_seconds * 1000.0) : 0;
+  const auto limit_ms = static_cast<std::int64_t>(wait_seconds * 1000.0);
+  std::int64_t deadline = clock ? clock->monotonic_ms() + limit_ms : 0;
   if (scheduler) exchange.wake_when_done(scheduler->wake_signal());
   auto impl = m_impl;
   bool abandoned = false;
-  // Looked at when the reply wakes the loop, on the frames that run anyway, and at the limit.
-  co_await until_woken(
-      [&] {
-        impl->poll();
-        abandoned = abandon && abandon();
-        return abandoned || exchange.done() || (clock && clock->monotonic_ms() >= deadline);
-      },
-      clock ? std::optional<std::int64_t>(deadline) : std::nullopt);
+  bool out = !exchange.waiting_in_lane();
+  for (;;) {
+    // Looked at when the reply wakes the loop, on the frames that run anyway, and at the limit.
+    WaitUntil ending = until_woken(
+        [&] {
+          impl->poll();
+          abandoned = abandon && abandon();
+          return abandoned || exchange.done() || (clock && clock->monotonic_ms() >= deadline);
+        },
+        clock ? std::optional<std::int64_t>(deadline) : std::nullopt);
+    co_await ending;
+    if (abandoned || exchange.done() || !clock || out) break;
+    // Still in its lane at the limit, or gone out only meanwhile: the limit starts again.
+    out = !exchange.waiting_in_lane();
+    deadline = clock->monotonic_ms() + limit_ms;
+  }
   if (abandoned || !exchange.done()) {
     exchange.cancel();
     HttpResponse none;

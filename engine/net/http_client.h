@@ -25,6 +25,8 @@ class HttpExchange {
   void cancel();
   // Wakes `wake` when the exchange ends on the network thread (at once when it has already).
   void wake_when_done(WakeSignalRef wake);
+  // Whether it still waits in its lane, not yet gone out to the network.
+  bool waiting_in_lane() const;
 
   struct State;
   explicit HttpExchange(std::shared_ptr<State> s) : m_state(std::move(s)) {}
@@ -48,7 +50,8 @@ class HttpClient {
   void cancel_all();
 
   // Awaitable: resumes in the frame the exchange's ending wakes, or once wait_seconds of the
-  // scheduler's clock passed, or once abandon() turns true (looked at on every frame that runs,
+  // scheduler's clock passed (for an exchange that waited in its lane, counted again once it has
+  // gone out), or once abandon() turns true (looked at on every frame that runs,
   // also the one in which the reply arrives); in the last two cases the exchange is cancelled and
   // the outcome is no_completion. A task dropped while waiting cancels the exchange.
   Task<HttpResponse> wait(HttpExchange exchange, double wait_seconds, std::function<bool()> abandon = {});

@@ -22,6 +22,11 @@ struct HttpRequest {
   bool digest_body = false;
   bool allow_plain_http = false;  // http:// is refused unless the caller allows it
   std::string ca_file;  // extra trust root (tests); the system's certificates otherwise
+  // Exchanges naming the same lane are in flight at most lane_limit at a time; the others wait
+  // in the lane in the order they were started and go out from the network thread the moment
+  // one ends, without waiting for a frame. Time spent in the lane counts toward no limit.
+  std::string lane;
+  int lane_limit = 1;
 };
 
 enum class HttpResultCode {

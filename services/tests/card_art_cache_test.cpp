@@ -160,6 +160,31 @@ TEST_F(CardArtCacheTest, OneBadEntryRefusesTheWholeListAndChangesNothing) {
   EXPECT_EQ(rig.art->batch, batch_before);
 }
 
+TEST_F(CardArtCacheTest, AListLongerThanTheSlotsHasAtMostFourOnTheNetworkAndFetchesEachFileOnce) {
+  Json list = Json::array();
+  std::vector<std::string> urls;
+  for (int i = 0; i < 10 * card_art_cache::MAX_RUNNING; ++i) {
+    const std::string bytes = tiny_png("long" + std::to_string(i));
+    urls.push_back(site.add(bytes));
+    list.push_back(entry(urls.back(), bytes));
+  }
+  site.server.hold_replies();
+  ASSERT_TRUE(rig.art->prefetch(list));
+  const auto slots = static_cast<std::size_t>(card_art_cache::MAX_RUNNING);
+  ASSERT_TRUE(rig.step_until([&] { return site.server.requests().size() >= slots; }));
+  // No reply has come back, so no further download may have gone out.
+  EXPECT_EQ(site.server.requests().size(), slots);
+  EXPECT_LE(rig.art->running, card_art_cache::MAX_RUNNING);
+  site.server.release_replies();
+  ASSERT_TRUE(wait_idle());
+  for (const auto& url : urls) {
+    EXPECT_TRUE(rig.art->completed.contains(url));
+    EXPECT_EQ(site.hits(url), 1u);
+  }
+  EXPECT_TRUE(rig.art->failures.empty());
+  EXPECT_EQ(rig.art->downloads_started, static_cast<std::int64_t>(urls.size()));
+}
+
 TEST_F(CardArtCacheTest, ABatchIsDownloadedVerifiedKeptOnDiskAndServedFromDiskNextRun) {
   Json list = Json::array();
   std::vector<std::string> urls;

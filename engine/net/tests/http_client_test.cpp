@@ -229,6 +229,42 @@ TEST_F(HttpClientTest, SeveralExchangesRunAtOnce) {
   EXPECT_GE(server.connections(), 4);
 }
 
+TEST_F(HttpClientTest, ALaneKeepsItsLimitInFlightAndSendsTheNextWithoutTheFrameThread) {
+  auto in_lane = [&](const std::string& path) {
+    HttpRequest r = get(path);
+    r.lane = "pictures";
+    r.lane_limit = 2;
+    return client.start(std::move(r));
+  };
+  HttpExchange first = in_lane("/stall");
+  HttpExchange second = in_lane("/stall");
+  HttpExchange third = in_lane("/stall");
+  HttpExchange last = in_lane("/hello");
+  ASSERT_TRUE(pump_until([] {}, [&] { return !first.waiting_in_lane() && !second.waiting_in_lane(); }));
+  ASSERT_TRUE(pump_until([] {}, [&] { return server.connections() >= 2; }));
+  // Stalled answers never end: the lane stays full.
+  EXPECT_TRUE(third.waiting_in_lane());
+  EXPECT_TRUE(last.waiting_in_lane());
+  // An exchange outside the lane is not held back by it.
+  EXPECT_TRUE(run(get("/hello")).ok());
+  EXPECT_TRUE(third.waiting_in_lane());
+
+  first.cancel();
+  ASSERT_TRUE(pump_until([] {}, [&] { return !third.waiting_in_lane(); }));
+  EXPECT_TRUE(last.waiting_in_lane());
+  // Nothing on this thread runs from here on until the lane's last exchange has ended.
+  auto signal = std::make_shared<WakeSignal>();
+  last.wake_when_done(signal);
+  second.cancel();
+  ASSERT_TRUE(signal->wait_for(20'000));
+  client.poll();
+  ASSERT_TRUE(last.done());
+  EXPECT_TRUE(last.response().ok()) << last.response().error;
+  EXPECT_EQ(last.response().body, "hello");
+  third.cancel();
+  EXPECT_EQ(client.active(), 0u);
+}
+
 TEST_F(HttpClientTest, AnExchangeThatEndsWakesWhoeverWaitsForIt) {
   auto signal = std::make_shared<WakeSignal>();
   HttpExchange ex = client.start(get("/slow?ms=50"));
@@ -285,6 +321,42 @@ TEST_F(HttpTaskTest, WaitLimitOnTheSchedulerClockCancelsTheExchange) {
   EXPECT_FALSE(got.has_value());
   clock.advance_seconds(0.2);
   scheduler.tick();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->code, HttpResultCode::no_completion);
+  EXPECT_EQ(client.active(), 0u);
+}
+
+TEST_F(HttpTaskTest, TimeInALaneCountsTowardNoWaitLimit) {
+  HttpRequest stall = get("/stall");
+  stall.lane = "one";
+  HttpExchange ahead = client.start(stall);
+  HttpRequest hello = get("/hello");
+  hello.lane = "one";
+  std::optional<HttpResponse> got;
+  auto task = [&]() -> Task<void> { got = co_await client.wait(client.start(hello), 1.0); };
+  scheduler.spawn(task());
+  for (int i = 0; i < 3; ++i) {
+    clock.advance_seconds(5.0);
+    scheduler.tick();
+  }
+  EXPECT_FALSE(got.has_value());
+  ahead.cancel();
+  ASSERT_TRUE(pump_until([&] { scheduler.tick(); }, [&] { return got.has_value(); }));
+  EXPECT_TRUE(got->ok()) << got->error;
+  EXPECT_EQ(got->body, "hello");
+
+  // Once out, the limit holds as for any exchange.
+  HttpRequest stalled = get("/stall");
+  stalled.lane = "one";
+  got.reset();
+  HttpExchange out = client.start(stalled);
+  ASSERT_TRUE(pump_until([] {}, [&] { return !out.waiting_in_lane(); }));
+  auto limited = [&]() -> Task<void> { got = co_await client.wait(out, 1.0); };
+  scheduler.spawn(limited());
+  for (int i = 0; i < 4 && !got; ++i) {
+    clock.advance_seconds(1.1);
+    scheduler.tick();
+  }
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(got->code, HttpResultCode::no_completion);
   EXPECT_EQ(client.active(), 0u);
