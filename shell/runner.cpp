@@ -16,6 +16,7 @@ vaq::engine::Task<std::string> runner::run(main& host, runner_plan plan, call re
   }
   host.cloud_busy = true;
   host._render();
+  if (!co_await wait_for_client(host)) co_return plan.busy_text;
   const std::string owner = host.cloud->user_id;
   std::string error = co_await request(host);
   if (host.cloud->user_id != owner) {
@@ -31,6 +32,15 @@ vaq::engine::Task<std::string> runner::run(main& host, runner_plan plan, call re
   host._result(error, plan.success);
   if (plan.trade_sound && host.sound) host.sound->result("trade", error, false);
   co_return error;
+}
+
+vaq::engine::Task<bool> runner::wait_for_client(main& host) {
+  const std::uint64_t generation = host.navigation_generation;
+  while (host.cloud->busy) {
+    co_await vaq::engine::next_frame();
+    if (host.navigation_generation != generation) co_return false;
+  }
+  co_return true;
 }
 
 }  // namespace vaq::shell

@@ -33,6 +33,11 @@ class runner {
  public:
   using call = std::function<vaq::engine::Task<std::string>(main&)>;
   static vaq::engine::Task<std::string> run(main& host, runner_plan plan, call request);
+  // A confirmation runs its action at the end of the frame, after that frame's polls: one of
+  // them (the chat poll, the mailbox badge) may hold the backend client by then. With
+  // `cloud_busy` set no further poll starts, so the action waits for that short request instead
+  // of being refused by the client's one-request guard. False when the player left for home.
+  static vaq::engine::Task<bool> wait_for_client(main& host);
 };
 
 }  // namespace vaq::shell

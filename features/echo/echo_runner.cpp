@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "shell/main.h"
+#include "shell/runner.h"
 
 namespace vaq::features {
 
@@ -28,20 +29,6 @@ bool any_filter(const Json& filters)
 }
 
 Json filter_args(const Json& filters) { return vaq::shell::fields("position_filters", filters); }
-
-// A confirmation runs its action at the end of the frame, after the frame's polls: one of them
-// (the chat poll, the mailbox badge) may have taken the backend client in between. The shell is
-// the action's already, so no further poll starts; the action waits for that short request rather
-// than being refused by the client's one-request guard. False when the player left for home.
-Task<bool> wait_for_client(main& shell)
-{
-  const std::uint64_t generation = shell.navigation_generation;
-  while (shell.cloud->busy) {
-    co_await vaq::engine::next_frame();
-    if (shell.navigation_generation != generation) co_return false;
-  }
-  co_return true;
-}
 
 }  // namespace
 
@@ -153,7 +140,7 @@ Task<std::string> echo_run(main& shell, std::string action, Json args)
   }
   shell.cloud_busy = true;
   shell._render();
-  if (!co_await wait_for_client(shell)) co_return std::string(main::BUSY_TEXT);
+  if (!co_await vaq::shell::runner::wait_for_client(shell)) co_return std::string(main::BUSY_TEXT);
   const std::string owner = shell.cloud->user_id;
   std::string error = co_await shell.cloud->echo_action(action, args);
   // A refused shuffle is followed by a fresh quote.
@@ -214,7 +201,7 @@ Task<std::string> auction_run(main& shell, std::string action, Json args)
   if (!shell.server_mode()) co_return std::string(LOGIN_TEXT);
   shell.cloud_busy = true;
   shell._render();
-  if (!co_await wait_for_client(shell)) co_return std::string(main::BUSY_TEXT);
+  if (!co_await vaq::shell::runner::wait_for_client(shell)) co_return std::string(main::BUSY_TEXT);
   const std::string owner = shell.cloud->user_id;
   Json& ui = names_ui(shell);
   const Json filters = ui.value("auction_listings_filters", Json::array());
