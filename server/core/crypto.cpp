@@ -2,9 +2,9 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
+#include <sodium.h>
 
 #include <stdexcept>
 
@@ -42,11 +42,17 @@ std::string sha256_hex(std::string_view data) { return hex(sha256(data)); }
 
 std::string hmac_sha256(std::string_view key, std::string_view data)
 {
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-         reinterpret_cast<const unsigned char*>(data.data()), data.size(), out, &len);
-    return std::string(reinterpret_cast<char*>(out), len);
+    // libsodium's HMAC: every signed-in request verifies one, and OpenSSL's one-shot HMAC looks
+    // its digest up anew on each call.
+    static const bool ready = sodium_init() >= 0;
+    if (!ready) throw std::runtime_error("libsodium unavailable");
+    crypto_auth_hmacsha256_state state;
+    unsigned char out[crypto_auth_hmacsha256_BYTES];
+    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(key.data()), key.size());
+    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    crypto_auth_hmacsha256_final(&state, out);
+    sodium_memzero(&state, sizeof state);
+    return std::string(reinterpret_cast<char*>(out), sizeof out);
 }
 
 std::string base64url_encode(std::string_view bytes)

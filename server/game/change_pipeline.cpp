@@ -172,10 +172,11 @@ RoutineReply ChangePipeline::run(const std::string& user_id, const ChangePlan& p
         {
             auto lease = db_.acquire();
             if (auto ended = decide(*lease, user_id, plan, rule, *content, a)) return *ended;
+            // A read that stores nothing answers on the connection it read with.
+            if (!a.replay && !a.write && plan.request_id.empty() && a.rows.empty())
+                return answer(user_id, plan, *content, a, &*lease);
         }
         if (a.replay) return replay(user_id, plan, *content, *a.replay);
-        if (!a.write && plan.request_id.empty() && a.rows.empty())
-            return answer(user_id, plan, *content, a);
         bool stored = run_write(db_, [&](WriteTransaction& tx) {
             // The same request may have been applied by another process since the read.
             if (!plan.request_id.empty()) {
@@ -198,7 +199,7 @@ RoutineReply ChangePipeline::run(const std::string& user_id, const ChangePlan& p
 }
 
 RoutineReply ChangePipeline::answer(const std::string& user_id, const ChangePlan& plan, const GameContent& content,
-                                    const Attempt& a)
+                                    const Attempt& a, Connection* c)
 {
     const Json& reply = a.reply;
     if (plan.reply == ReplyForm::reply) return {std::nullopt, reply.is_object() ? reply.dump() : std::string("{}")};
@@ -207,7 +208,7 @@ RoutineReply ChangePipeline::answer(const std::string& user_id, const ChangePlan
     std::shared_ptr<const std::string> printed =
         a.unchanged ? std::shared_ptr<const std::string>(a.unchanged, &a.unchanged->text)
                     : std::make_shared<const std::string>(model::dump_json(a.state));
-    BodyPieces record = game_.record_pieces(content, state, printed, a.revision, user_id);
+    BodyPieces record = game_.record_pieces(content, state, printed, a.revision, user_id, c);
     if (plan.reply == ReplyForm::record) return {std::nullopt, {}, std::move(record)};
     return {std::nullopt, with_game(reply, record.joined())};
 }

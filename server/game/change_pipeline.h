@@ -82,8 +82,9 @@ private:
     std::optional<RoutineReply> decide(Connection& c, const std::string& user_id, const ChangePlan& plan,
                                        const Rule& rule, const GameContent& content, Attempt& a);
     bool store(WriteTransaction& tx, const std::string& user_id, const ChangePlan& plan, const Attempt& a);
+    // `c`: a connection to read the record's members with; none, one is borrowed when needed.
     RoutineReply answer(const std::string& user_id, const ChangePlan& plan, const GameContent& content,
-                        const Attempt& a);
+                        const Attempt& a, Connection* c = nullptr);
     RoutineReply replay(const std::string& user_id, const ChangePlan& plan, const GameContent& content,
                         const std::string& stored_reply);
     void prune_request_ids(Connection& c, std::int64_t now);

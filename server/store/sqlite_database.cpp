@@ -1,6 +1,7 @@
 #include "server/store/sqlite_database.h"
 
 #include <chrono>
+#include <vector>
 
 namespace vaq::server {
 
@@ -37,7 +38,8 @@ std::string adapted(const std::string& sql)
 
 class SqliteStatement : public StatementImpl {
 public:
-    explicit SqliteStatement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    // `stepped` lists the connection's statements stepped since their last end.
+    SqliteStatement(sqlite3_stmt* stmt, std::vector<SqliteStatement*>& stepped) : stmt_(stmt), stepped_(stepped) {}
     ~SqliteStatement() override { sqlite3_finalize(stmt_); }
     void bind(int index, std::int64_t value) override { check(db(), sqlite3_bind_int64(stmt_, index, value), "bind"); }
     void bind(int index, const std::string& value) override
@@ -48,6 +50,10 @@ public:
     void bind_null(int index) override { check(db(), sqlite3_bind_null(stmt_, index), "bind"); }
     bool step() override
     {
+        if (!listed_) {
+            stepped_.push_back(this);
+            listed_ = true;
+        }
         int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
@@ -68,11 +74,17 @@ public:
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
     }
-    void end() { sqlite3_reset(stmt_); }
+    void end()
+    {
+        sqlite3_reset(stmt_);
+        listed_ = false;
+    }
 
 private:
     sqlite3* db() const { return sqlite3_db_handle(stmt_); }
     sqlite3_stmt* stmt_;
+    std::vector<SqliteStatement*>& stepped_;
+    bool listed_ = false;
 };
 
 class SqliteConnection : public Connection {
@@ -120,13 +132,16 @@ public:
         sqlite3_stmt* stmt = nullptr;
         check(db_, sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &stmt, nullptr), "prepare");
         auto& slot = cache_[sql];
-        slot = std::make_unique<SqliteStatement>(stmt);
+        slot = std::make_unique<SqliteStatement>(stmt, stepped_);
         return Statement(slot.get());
     }
     std::int64_t changes() const override { return sqlite3_changes(db_); }
+    // Only a statement stepped since its last end can hold a read open; the cache holds every
+    // statement of every family, and each lease given back ends them.
     void reset_all() override
     {
-        for (auto& [sql, stmt] : cache_) stmt->end();
+        for (SqliteStatement* stmt : stepped_) stmt->end();
+        stepped_.clear();
     }
     void begin_write() override { exec("BEGIN IMMEDIATE"); }
     void commit() override
@@ -145,6 +160,7 @@ public:
 private:
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> cache_;
+    std::vector<SqliteStatement*> stepped_;
 };
 
 }  // namespace

@@ -268,5 +268,22 @@ TEST(AuthConfirmation, UnconfirmedAccountsCannotSignIn)
     EXPECT_EQ(http.post(kSignIn, {{"email", "c@d.ef"}, {"password", "secret12"}}, false).status, 200);
 }
 
+// Access tokens are HS256: what any other signer computes for the same key and text must be
+// what ours computes, for an empty key and for keys shorter and longer than the hash's block.
+TEST(TokenSignature, TheMacIsHmacSha256AsPublished)
+{
+    struct Case {
+        std::string key, data, mac_hex;
+    };
+    const Case cases[] = {
+        {std::string(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {"Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+        {"", "", "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(crypto::hex(crypto::hmac_sha256(c.key, c.data)), c.mac_hex) << c.data;
+}
+
 }  // namespace
 }  // namespace vaq::server::testing
