@@ -2,8 +2,15 @@
 #include "features/space/profile_view.h"
 
 #include <algorithm>
+#include <any>
+#include <cctype>
+#include <functional>
+#include <memory>
 
 #include "engine/gui/button.h"
+#include "engine/gui/flow_container.h"
+#include "engine/gui/grid_container.h"
+#include "engine/gui/option_button.h"
 #include "engine/gui/line_edit.h"
 #include "engine/gui/range.h"
 #include "engine/gui/texture_rect.h"
@@ -11,6 +18,9 @@
 #include "features/space/profile_pictures.h"
 #include "features/space/profile_runner.h"
 #include "shell/main.h"
+#include "shell/selection_memory.h"
+#include "ui/kit/memory_card.h"
+#include "ui/kit/set_picker.h"
 #include "ui/kit/profile_image.h"
 #include "ui/kit/shell_host.h"
 #include "ui/kit/status_style.h"
@@ -414,28 +424,209 @@ void profile_view::set_choice(const std::string& kind, int index, const Json& ke
 
 // ------------------------------------------------------------------------------------- sheets
 
-void profile_view::choose(const std::string& kind, int index) {
-  VBoxContainer& body = modal(kind == "cards" ? "选择展示的卡牌" : "选择展示的回响");
-  const Json choices = profile.value("choices", Json::object());
-  const Json list = choices.is_object() ? choices.value(kind, Json::array()) : Json::array();
-  bool any = false;
-  for (const Json& entry : list) {
-    if (!entry.is_object()) continue;
-    any = true;
-    std::string title = kind == "cards" ? text_of(entry.value("card", Json::object()), "name", "卡牌") : book_title(entry);
+namespace {
+
+// The source a picker cell names: a filed collection's "· 第 N 次…" part is left out.
+std::string shown_source(const Json& entry) {
+  std::string source = text_of(entry, "source");
+  if (const auto cut = source.rfind(" · 第"); cut != std::string::npos) source = source.substr(0, cut);
+  return source;
+}
+
+std::string choice_title(const std::string& kind, const Json& entry) {
+  return kind == "cards" ? text_of(entry.value("card", Json::object()), "name", "卡牌") : book_title(entry);
+}
+
+bool choice_foil(const std::string& kind, const Json& entry) {
+  if (kind == "cards") return entry.value("card", Json::object()).value("foil", false) == true;
+  return text_of(entry, "variant") == "foil";
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+bool space_choice_passes(const std::string& kind, const Json& entry, const space_picker_filter& filter, const Json& set) {
+  if (!entry.is_object()) return false;
+  const bool foil = choice_foil(kind, entry);
+  if ((filter.version == "normal" && foil) || (filter.version == "foil" && !foil)) return false;
+  if (filter.set_id != "all") {
     if (kind == "cards") {
-      std::string source = text_of(entry, "source");
-      if (const auto cut = source.rfind(" · 第"); cut != std::string::npos) source = source.substr(0, cut);
-      title += " · " + source;
+      const Json card = entry.value("card", Json::object());
+      const std::string base = text_of(card, "base_id", text_of(card, "id"));
+      const Json ids = set.is_object() ? set.value("cards", Json::array()) : Json::array();
+      bool found = false;
+      for (const Json& id : ids) found = found || (id.is_string() && id.get<std::string>() == base);
+      if (!found) return false;
+    } else {
+      const Json id = entry.value("set_id", Json());
+      if (id.is_null() || (id.is_string() ? id.get<std::string>() : id.dump()) != filter.set_id) return false;
     }
-    const Json key = entry.value("key", Json());
-    Button& pick = flow_button(body, "选择 · " + title, kit_action([this, kind, index, key] {
-                                 close_modal();
-                                 set_choice(kind, index, key);
-                               }));
-    pick.set_name("SpacePickerChoice_" + key.get<std::string>());
   }
-  if (!any) flow_label(body, "暂无符合条件的收藏。").set_name("SpacePickerEmpty");
+  if (!filter.search.empty()) {
+    const Json key = entry.value("key", Json());
+    const std::string haystack = lower(choice_title(kind, entry) + (key.is_string() ? key.get<std::string>() : key.dump()));
+    if (haystack.find(lower(filter.search)) == std::string::npos) return false;
+  }
+  if (kind == "cards" && filter.source != "all") {
+    const bool bag = text_of(entry, "source") == "随身记忆";
+    if ((filter.source == "bag") != bag) return false;
+  }
+  return true;
+}
+
+void profile_view::choose(const std::string& kind, int index) {
+  const bool cards = kind == "cards";
+  VBoxContainer& body = modal(cards ? "选择展示的卡牌" : "选择展示的回响");
+  const float width = modal_content_width();
+  auto filter = std::make_shared<space_picker_filter>();
+
+  auto& row = body.add<FlowContainer>();
+  row.set_name("SpacePickerFilters");
+  row.set_gaps(16, 16);
+  row.set_custom_minimum_size({width, 0});
+  auto& search = row.add<LineEdit>();
+  search.set_name("SpacePickerSearch");
+  search.set_placeholder(cards ? "卡牌名称 / 编号 / 镭射花纹" : "搜索回响");
+  search.add_theme_font_size_override("font_size", 28);
+  search.set_custom_minimum_size({narrow ? width : 420.0f, 72});
+
+  auto& sets = row.add<OptionButton>();
+  sets.set_name("SpacePickerSet");
+  sets.set_font_size(28);
+  sets.set_custom_minimum_size({narrow ? width : 320.0f, 72});
+  sets.add_item("全部套牌");
+  sets.set_item_metadata(0, std::string("all"));
+  for (const Json& set : m_shell->game->card_sets()) {
+    const std::string id = text_of(set, "id");
+    sets.add_item(text_of(set, "name", id));
+    sets.set_item_metadata(sets.item_count() - 1, id);
+  }
+  sets.select(0);
+  vaq::ui::set_picker::attach(sets);
+  vaq::shell::selection_memory::bind(sets, "profile_view/choose/sets" + kind);
+
+  OptionButton* source = nullptr;
+  if (cards) {
+    source = &row.add<OptionButton>();
+    source->set_name("SpacePickerSource");
+    source->set_font_size(28);
+    source->set_custom_minimum_size({narrow ? width : 260.0f, 72});
+    const std::pair<const char*, const char*> sources[] = {{"全部来源", "all"}, {"随身记忆", "bag"}, {"已收录", "filed"}};
+    for (const auto& [caption, id] : sources) {
+      source->add_item(caption);
+      source->set_item_metadata(source->item_count() - 1, std::string(id));
+    }
+    source->select(0);
+    vaq::shell::selection_memory::bind(*source, "profile_view/choose/options" + kind);
+  }
+  auto& versions = body.add<HBoxContainer>();
+  versions.set_name("SpacePickerVersions");
+  versions.add_theme_constant_override("separation", 16);
+  auto& grid = body.add<GridContainer>();
+  grid.set_name("SpacePickerGrid");
+  const int columns = narrow ? 3 : 5;
+  grid.set_columns(columns);
+  grid.set_gaps(16, 20);
+
+  Weak<HBoxContainer> versions_ref(versions);
+  Weak<GridContainer> grid_ref(grid);
+  Weak<OptionButton> sets_ref(sets);
+  Weak<OptionButton> source_ref(source ? source : nullptr);
+  const float cell_w = (width - (columns - 1) * 16) / columns;
+  auto refill = std::make_shared<std::function<void()>>();
+  // The controls hold the refill; it holds itself only weakly.
+  std::weak_ptr<std::function<void()>> self = refill;
+  *refill = [this, kind, index, filter, versions_ref, grid_ref, sets_ref, source_ref, cell_w, self, cards] {
+    const auto refill = self.lock();
+    if (!refill) return;
+    HBoxContainer* version_row = versions_ref.get();
+    GridContainer* results = grid_ref.get();
+    if (!version_row || !results) return;
+    if (OptionButton* s = sets_ref.get(); s && s->selected() >= 0)
+      filter->set_id = std::any_cast<std::string>(s->item_metadata(s->selected()));
+    if (OptionButton* s = source_ref.get(); s && s->selected() >= 0)
+      filter->source = std::any_cast<std::string>(s->item_metadata(s->selected()));
+    version_row->clear_children();
+    const std::pair<const char*, const char*> variants[] = {{"all", "全部"}, {"normal", "普通"}, {"foil", "镭射"}};
+    for (const auto& [variant, caption] : variants) {
+      const std::string v = variant;
+      Button& b = button(*version_row, caption, {0, 0, 150, 65}, kit_action([this, filter, v, refill] {
+                           filter->version = v;
+                           // The row holding this button is rebuilt: not from inside its press.
+                           call_deferred([refill] { (*refill)(); });
+                         }),
+                         filter->version == v);
+      b.set_name("SpacePicker_" + v);
+      b.set_font_size(28);
+      b.set_custom_minimum_size({150, 65});
+    }
+    results->clear_children();
+    const Json set = filter->set_id == "all" ? Json() : m_shell->game->card_set(filter->set_id);
+    const Json choices = profile.value("choices", Json::object());
+    const Json list = choices.is_object() ? choices.value(kind, Json::array()) : Json::array();
+    int shown = 0;
+    for (const Json& entry : list) {
+      if (!space_choice_passes(kind, entry, *filter, set)) continue;
+      ++shown;
+      const Json key = entry.value("key", Json());
+      const std::string key_text = key.is_string() ? key.get<std::string>() : key.dump();
+      const float card_h = cell_w * CARD_RATIO;
+      auto& cell = results->add<Control>();
+      cell.set_name("SpacePickerCell_" + key_text);
+      cell.set_mouse_filter(MouseFilter::Ignore);
+      float y = 0;
+      if (cards) {
+        const Json data = entry.value("card", Json::object());
+        vaq::ui::memory_card& c = card(cell, data, {0, 0, cell_w, card_h});
+        c.pressed.connect([this, data] { show_card(data); });
+        y = card_h + 6;
+        // Wide pages draw texts at 32 at least: the lines are spaced for that.
+        const float line_h = narrow ? 40 : 50;
+        auto& from = text_at(cell, shown_source(entry), {0, y, cell_w, line_h}, 26, MUTED());
+        from.set_name("SpacePickerSource_" + key_text);
+        one_line(from);
+        y += line_h + 4;
+      } else {
+        auto& frame = panel(cell, {0, 0, cell_w, card_h});
+        frame.add_theme_stylebox_override(
+            "panel", StyleBox::flat(Color::from_hex(choice_foil(kind, entry) ? "e8e4f4" : "f4eedb"), INK(), 2.0f, 18.0f));
+        const Json book_cards = entry.value("record", Json::object()).value("cards", Json::object());
+        if (book_cards.is_object() && !book_cards.empty()) {
+          vaq::ui::memory_card& c = card(frame, book_cards.begin().value(),
+                                         {cell_w * 0.15f, card_h * 0.12f, cell_w * 0.7f, cell_w * 0.7f * CARD_RATIO});
+          c.set_name("SpacePickerCover");
+          const Json book = entry;
+          c.pressed.connect([this, book] { read_book(book); });
+        }
+        y = card_h + 6;
+      }
+      const float title_h = narrow ? 44 : 50;
+      auto& title = text_at(cell, choice_title(kind, entry), {0, y, cell_w, title_h}, 26);
+      title.set_name("SpacePickerTitle");
+      one_line(title);
+      y += title_h + 4;
+      Button& pick = button(cell, "选择", {0, y, cell_w, 65}, kit_action([this, kind, index, key] { set_choice(kind, index, key); }));
+      pick.set_name("SpacePickerChoice_" + key_text);
+      pick.set_font_size(28);
+      y += narrow ? 65 : 90;
+      cell.set_custom_minimum_size({cell_w, y});
+    }
+    if (!shown) {
+      Label& none = flow_label(*results, "暂无符合条件的收藏。");
+      none.set_name("SpacePickerEmpty");
+    }
+  };
+  search.text_changed.connect([filter, refill](const std::string& text) {
+    filter->search = text;
+    (*refill)();
+  });
+  sets.item_selected.connect([refill](int) { (*refill)(); });
+  if (source) source->item_selected.connect([refill](int) { (*refill)(); });
+  (*refill)();
 }
 
 void profile_view::all_books() {

@@ -16,6 +16,16 @@ class main;
 
 namespace vaq::features {
 
+// The showcase picker's filters: the search text, the set id ("all": every set), the source
+// ("all", "bag", "filed", cards only) and the version ("all", "normal", "foil").
+struct space_picker_filter {
+  std::string search, set_id = "all", source = "all", version = "all";
+};
+// Whether a choice of kind "cards" or "books" is listed under the filter; `set` is the chosen set's
+// record of the game model (null for "all").
+bool space_choice_passes(const std::string& kind, const vaq::engine::Json& entry, const space_picker_filter& filter,
+                         const vaq::engine::Json& set);
+
 class profile_view : public vaq::ui::landscape_paper {
  public:
   static constexpr const char* TITLE = vaq::shell::titles::PROFILE;

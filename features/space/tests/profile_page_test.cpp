@@ -5,9 +5,13 @@
 // window shape, in both window families.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "features/space/profile_runner.h"
 #include "features/space/profile_view.h"
 #include "engine/gui/line_edit.h"
+#include "engine/gui/option_button.h"
+#include "server/game/game_store.h"
 #include "features/space/tests/support/space_world.h"
 #include "shell/tests/support/layout_check.h"
 
@@ -144,6 +148,130 @@ TEST_P(ProfilePage, OnesOwnSpaceHoldsItsLayoutAtEveryWindowShape) {
   mint(*owner, "c1");
   ASSERT_TRUE(open(*owner, ""));
   EXPECT_TRUE(vaq::shell::testing::holds_at_every_shape(*owner->rig, titles::PROFILE));
+}
+
+// The showcase picker's filters over the owner's real choices: bag cards (one foil, one outside
+// every set), the cards of a filed normal book and a filed foil book whose history kept no cards.
+TEST_P(ProfilePage, TheShowcasePickerFiltersBySearchSetVersionAndSource) {
+  {
+    auto lease = server->app().db().acquire();
+    auto row = vaq::server::GameStore::load(*lease, owner->user_id());
+    ASSERT_TRUE(row);
+    Json state = Json::parse(row->state);
+    state["inventory"]["c1"] = 1;
+    state["inventory"]["c4"] = 1;
+    state["inventory"]["foil:star:c2"] = 1;
+    state["collection_counts"]["s1"] = 1;
+    state["foil_collection_counts"]["s1"] = 1;
+    state["collections"] = 1;
+    state["foil_collections"] = 1;
+    ASSERT_TRUE(vaq::server::GameStore::write(*lease, owner->user_id(), row->revision, {row->revision + 1, state.dump()}, 0));
+  }
+  ASSERT_TRUE(open(*owner, ""));
+  ASSERT_TRUE(owner->press("ProfileEdit"));
+  ASSERT_TRUE(owner->until([&] { return owner->shell().profile_editing && owner->named("ProfileSlotChoose"); }));
+
+  const auto listed = [&] {
+    std::set<std::string> keys;
+    for (auto* c : owner->named_prefix("SpacePickerChoice_", "<whole shell>"))
+      if (vaq::engine::Driver::is_shown(*c)) keys.insert(c->name().substr(std::string("SpacePickerChoice_").size()));
+    return keys;
+  };
+  const auto option = [&](const char* name) { return dynamic_cast<vaq::engine::OptionButton*>(owner->named(name)); };
+  const auto item = [&](vaq::engine::OptionButton& o, const std::string& text) {
+    for (int i = 0; i < o.item_count(); ++i)
+      if (o.item_text(i) == text) return i;
+    return -1;
+  };
+  struct filters {
+    const char* what;
+    std::string search, set, source, version;
+    std::set<std::string> keys;
+  };
+  const std::set<std::string> every_card = {"bag:c1", "bag:c4", "bag:foil:star:c2", "normal:s1/c1", "normal:s1/c2", "normal:s1/c3"};
+  const filters card_cases[] = {
+      {"nothing chosen lists every choice", "", "全部套牌", "全部来源", "all", every_card},
+      {"foil only", "", "全部套牌", "全部来源", "foil", {"bag:foil:star:c2"}},
+      {"normal only", "", "全部套牌", "全部来源", "normal", {"bag:c1", "bag:c4", "normal:s1/c1", "normal:s1/c2", "normal:s1/c3"}},
+      {"the set keeps its cards, a foil by its base", "", "日常", "全部来源", "all",
+       {"bag:c1", "bag:foil:star:c2", "normal:s1/c1", "normal:s1/c2", "normal:s1/c3"}},
+      {"filed cards: nothing from the bag", "", "全部套牌", "已收录", "all", {"normal:s1/c1", "normal:s1/c2", "normal:s1/c3"}},
+      {"the bag's cards", "", "全部套牌", "随身记忆", "all", {"bag:c1", "bag:c4", "bag:foil:star:c2"}},
+      {"a part of the key finds what the name does not", "s1/c2", "全部套牌", "全部来源", "all", {"normal:s1/c2"}},
+      {"by name", "午后", "全部套牌", "全部来源", "all", {"bag:foil:star:c2", "normal:s1/c2"}},
+      {"upper case finds the pattern in the key", "STAR", "全部套牌", "全部来源", "all", {"bag:foil:star:c2"}},
+      {"all filters at once", "c2", "日常", "随身记忆", "foil", {"bag:foil:star:c2"}},
+      {"nothing passes", "夜航", "日常", "全部来源", "all", {}},
+  };
+  ASSERT_TRUE(owner->press("ProfileSlotChoose"));
+  ASSERT_TRUE(owner->until([&] { return owner->named("SpacePickerSearch") && owner->named("SpacePickerSource"); }));
+  EXPECT_EQ(listed(), every_card);
+  for (const filters& f : card_cases) {
+    SCOPED_TRACE(f.what);
+    auto* field = dynamic_cast<vaq::engine::LineEdit*>(owner->named("SpacePickerSearch"));
+    field->set_text(f.search);
+    field->text_changed.emit(f.search);
+    ASSERT_TRUE(option("SpacePickerSet")->choose(item(*option("SpacePickerSet"), f.set)));
+    ASSERT_TRUE(option("SpacePickerSource")->choose(item(*option("SpacePickerSource"), f.source)));
+    ASSERT_TRUE(owner->press("SpacePicker_" + f.version));
+    ASSERT_TRUE(owner->until([&] { return listed() == f.keys; })) << "listed " << listed().size();
+    EXPECT_EQ(owner->named("SpacePickerEmpty") != nullptr, f.keys.empty());
+  }
+  // A new opening starts at every version and keeps the set and the source of the last.
+  ASSERT_TRUE(option("SpacePickerSource")->choose(item(*option("SpacePickerSource"), "随身记忆")));
+  ASSERT_TRUE(owner->press("SpacePicker_foil"));
+  ASSERT_TRUE(owner->until([&] { return listed().empty(); }));
+  owner->shell()._render();
+  ASSERT_TRUE(owner->until([&] { return owner->named("SpacePickerSearch") == nullptr && owner->named("ProfileSlotChoose"); }));
+  ASSERT_TRUE(owner->press("ProfileSlotChoose"));
+  ASSERT_TRUE(owner->until([&] { return owner->named("SpacePickerSource") && listed() == std::set<std::string>{"bag:c1", "bag:foil:star:c2"}; }))
+      << "the last set 日常 and source 随身记忆 with the search empty and every version";
+  EXPECT_EQ(owner->text("SpacePickerSet"), "日常");
+  EXPECT_EQ(owner->text("SpacePickerSource"), "随身记忆");
+
+  // The books: by version, by set id, by title; the foil book keeps no cards.
+  owner->shell()._render();
+  ASSERT_TRUE(owner->until([&] { return owner->named("ProfileSlot_books_0") && owner->named("SpacePickerSearch") == nullptr; }));
+  auto* view = dynamic_cast<profile_view*>(owner->shell().view("profile_view"));
+  ASSERT_NE(view, nullptr);
+  view->choose("books", 0);
+  ASSERT_TRUE(owner->until([&] { return owner->named("SpacePickerSearch") != nullptr; }));
+  EXPECT_EQ(owner->named("SpacePickerSource"), nullptr) << "books have no source";
+  const filters book_cases[] = {
+      {"every book", "", "全部套牌", "", "all", {"normal:s1", "foil:s1:1"}},
+      {"the foil one", "", "全部套牌", "", "foil", {"foil:s1:1"}},
+      {"by its set id", "", "日常", "", "all", {"normal:s1", "foil:s1:1"}},
+      {"by the variant in its title", "普通", "全部套牌", "", "all", {"normal:s1"}},
+  };
+  for (const filters& f : book_cases) {
+    SCOPED_TRACE(f.what);
+    auto* field = dynamic_cast<vaq::engine::LineEdit*>(owner->named("SpacePickerSearch"));
+    field->set_text(f.search);
+    field->text_changed.emit(f.search);
+    ASSERT_TRUE(option("SpacePickerSet")->choose(item(*option("SpacePickerSet"), f.set)));
+    ASSERT_TRUE(owner->press("SpacePicker_" + f.version));
+    ASSERT_TRUE(owner->until([&] { return listed() == f.keys; })) << "listed " << listed().size();
+  }
+  auto* field = dynamic_cast<vaq::engine::LineEdit*>(owner->named("SpacePickerSearch"));
+  field->set_text("镭射");
+  field->text_changed.emit("镭射");
+  ASSERT_TRUE(owner->until([&] { return listed() == std::set<std::string>{"foil:s1:1"}; }));
+  ASSERT_TRUE(owner->press("SpacePickerChoice_foil:s1:1"));
+  ASSERT_TRUE(owner->until([&] { return owner->named("SpacePickerSearch") == nullptr && owner->named("ProfileSlotRemove"); }));
+  EXPECT_EQ(owner->shell().profile_draft["books"][0], "foil:s1:1");
+
+  // The card picker with every filter and its cells holds at every window shape.
+  vaq::shell::testing::shape_options options;
+  options.before_check = [](vaq::shell::testing::shell_rig& rig, const vaq::shell::testing::window_shape&) {
+    auto* shown = dynamic_cast<profile_view*>(rig.shell().view("profile_view"));
+    EXPECT_NE(shown, nullptr);
+    if (shown) shown->choose("cards", 1);
+    EXPECT_TRUE(rig.step_until([&] { return rig.driver().by_name("SpacePickerChoice_normal:s1/c3") != nullptr; }));
+    rig.step(2);
+    // The sheet alone: the page under its shade takes no part.
+    return static_cast<const vaq::engine::Node*>(rig.driver().by_name("PaperModal"));
+  };
+  EXPECT_TRUE(vaq::shell::testing::holds_at_every_shape(*owner->rig, titles::PROFILE, options));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ProfilePage, ::testing::Values(WIDE, TALL),
