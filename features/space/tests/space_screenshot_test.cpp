@@ -8,6 +8,7 @@
 #include "features/space/ranking_runner.h"
 #include "ui/kit/memory_card.h"
 #include "features/space/tests/support/space_world.h"
+#include "server/game/game_store.h"
 #include "server/live/live_feed.h"
 #include "ui/kit/tests/support/golden.h"
 
@@ -117,6 +118,39 @@ TEST_P(SpaceScreenshots, TheCropStepOfACoverAndOfAnAvatar) {
     view->close_modal();
     ASSERT_TRUE(owner.until([&] { return owner.named("ProfileCropSubmit") == nullptr; }));
   }
+}
+
+// The card picker of the showcase over bag cards (one foil) and a filed book's cards, at 全部.
+TEST_P(SpaceScreenshots, TheShowcasePickerWithItsFilters) {
+  auto server = space_server();
+  space_player owner(*server, GetParam());
+  ASSERT_TRUE(owner.settle());
+  {
+    auto lease = server->app().db().acquire();
+    auto row = vaq::server::GameStore::load(*lease, owner.user_id());
+    ASSERT_TRUE(row);
+    Json state = Json::parse(row->state);
+    state["inventory"]["c1"] = 1;
+    state["inventory"]["foil:star:c2"] = 1;
+    state["collection_counts"]["s1"] = 1;
+    state["collections"] = 1;
+    ASSERT_TRUE(vaq::server::GameStore::write(*lease, owner.user_id(), row->revision, {row->revision + 1, state.dump()}, 0));
+  }
+  _profile_open(owner.shell(), "");
+  ASSERT_TRUE(owner.until([&] { return owner.idle() && owner.named("ProfileEdit"); }));
+  profile_start_edit(owner.shell());
+  ASSERT_TRUE(owner.until([&] { return owner.named("ProfileSlotChoose") != nullptr; }));
+  auto* view = dynamic_cast<profile_view*>(owner.shell().view("profile_view"));
+  ASSERT_NE(view, nullptr);
+  view->choose("cards", 0);
+  owner.shell().set_status("");
+  ASSERT_TRUE(owner.until([&] {
+    auto* cell = owner.named("SpacePickerChoice_normal:s1/c3");
+    return cell && settled_picture(*view) && vaq::engine::Driver::effective_tint(*cell).a > 0.999f;
+  }));
+  fixed_code(owner);
+  owner.rig->step();
+  vaq::ui::testing::expect_matches_golden(owner.driver(), GOLDEN, "picker_" + family(GetParam()) + "_cards");
 }
 
 TEST_P(SpaceScreenshots, TheLivePageBoundWithATierEarnedAndTheNextOpen) {
