@@ -35,7 +35,8 @@ public:
     std::size_t size() const;
     std::size_t bytes() const;
 
-    // About a thousand well-stocked players of the packaged release.
+    // The texts of some 900 well-stocked players of the packaged release (18 KB stored, as
+    // much printed); their records take about as much again.
     static constexpr std::size_t kDefaultBudget = 32u * 1024 * 1024;
 
 private:
