@@ -1,6 +1,8 @@
 // Sections: the JSON fetch · checks of the reply · the picture wait · the local copy · run.
 #include "services/content_bootstrap.h"
 
+#include <chrono>
+#include <future>
 #include <set>
 
 #include "engine/core/task_scheduler.h"
@@ -99,17 +101,53 @@ Json local_copy_of(const Json& reply) {
               {"station_config", reply["station_config"]}};
 }
 
-std::string save_copy(content_store* store, const std::string& data_dir, const Json& reply) {
-  if (!store) return content_bootstrap::write_local_copy(data_dir, reply);
-  if (store->save_config(reply)) return {};
+// The copy in two halves: written beside the current one (prepare), then moved over it (commit),
+// so it is written while the pictures come and replaces the old one only once they all did.
+std::string prepare_copy(content_store* store, const std::string& data_dir, const Json& reply) {
+  if (!store) return content_bootstrap::prepare_local_copy(data_dir, reply);
+  if (store->prepare(reply)) return {};
   return store->last_error.empty() ? "无法保存卡牌数据，请检查设备存储空间。" : store->last_error;
 }
 
-// Writing (and waiting for the disk) happens on a worker, never in a frame; the reply is copied
-// for it, so a step dropped meanwhile leaves the worker nothing dangling.
-Task<std::string> save_off_the_frame(vaq::engine::WorkPool& pool, const content_host& host, const Json& reply) {
-  return pool.run<std::string>(
-      [store = host.store, dir = data_folder(host), copy = reply] { return save_copy(store, dir, copy); });
+std::string commit_copy(content_store* store, const std::string& data_dir) {
+  if (!store) return content_bootstrap::commit_local_copy(data_dir);
+  if (store->commit()) return {};
+  return store->last_error.empty() ? "无法保存卡牌数据，请检查设备存储空间。" : store->last_error;
+}
+
+void discard_copy(content_store* store, const std::string& data_dir) {
+  if (store) store->discard();
+  else vaq::engine::Files::remove(data_dir + "/content-current.part");
+}
+
+// Writing (and waiting for the disk) happens on a thread of its own, never in a frame; the reply
+// is copied for it. Its end wakes the frame loop.
+std::future<std::string> prepare_off_the_frame(const content_host& host, const Json& reply) {
+  const vaq::engine::TaskScheduler* scheduler = vaq::engine::detail::current_scheduler();
+  vaq::engine::WakeSignalRef wake = scheduler ? scheduler->wake_signal() : nullptr;
+  return std::async(std::launch::async, [store = host.store, dir = data_folder(host), copy = reply, wake] {
+    std::string error = prepare_copy(store, dir, copy);
+    if (wake) wake->wake();
+    return error;
+  });
+}
+
+Task<std::string> commit_off_the_frame(vaq::engine::WorkPool& pool, const content_host& host) {
+  return pool.run<std::string>([store = host.store, dir = data_folder(host)] { return commit_copy(store, dir); });
+}
+
+Task<bool> discard_off_the_frame(vaq::engine::WorkPool& pool, const content_host& host) {
+  return pool.run<bool>([store = host.store, dir = data_folder(host)] {
+    discard_copy(store, dir);
+    return true;
+  });
+}
+
+Task<std::string> prepared(std::future<std::string>& writing) {
+  vaq::engine::WaitUntil written = vaq::engine::until_woken(
+      [&] { return writing.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  co_await written;
+  co_return writing.get();
 }
 
 void install(vaq::model::game_state& from, vaq::model::game_state& into) {
@@ -178,12 +216,22 @@ std::string content_bootstrap::reply_defect(const std::optional<Json>& reply, va
 std::string content_bootstrap::passphrase() { return VAQ_CONTENT_PASSPHRASE; }
 
 std::string content_bootstrap::write_local_copy(const std::string& data_dir, const Json& reply) {
+  if (std::string error = prepare_local_copy(data_dir, reply); !error.empty()) return error;
+  return commit_local_copy(data_dir);
+}
+
+std::string content_bootstrap::prepare_local_copy(const std::string& data_dir, const Json& reply) {
   const std::string part = data_dir + "/content-current.part";
   vaq::engine::Files::make_dirs(data_dir);
   if (!vaq::engine::EncryptedFile::write(part, vaq::engine::to_json_text(local_copy_of(reply)), passphrase()).empty()) {
     vaq::engine::Files::remove(part);
     return "无法保存卡牌数据，请检查设备存储空间。";
   }
+  return {};
+}
+
+std::string content_bootstrap::commit_local_copy(const std::string& data_dir) {
+  const std::string part = data_dir + "/content-current.part";
   if (!vaq::engine::Files::move_replace(part, data_dir + "/" + LOCAL_COPY).empty()) {
     vaq::engine::Files::remove(part);
     return "无法保存卡牌数据，请重新检查。";
@@ -222,12 +270,21 @@ Task<bool> content_bootstrap::run(content_host host, client_updates& updates) {
   host.art->set_project_url(host.project_url);
   if (!host.art->prefetch((*reply)["files"]) || host.art->batch.empty()) co_return fail(updates, BAD_LIST);
   announce(updates, host, "正在更新卡牌数据…");
-  if (!co_await art_finished(*host.art, *host.clock))
-    co_return fail(updates, "部分卡牌数据未能下载完成，请重新检查。");
+  std::future<std::string> writing = prepare_off_the_frame(host, *reply);
+  vaq::engine::WorkPool writer(1);
+  Task<bool> pictures = art_finished(*host.art, *host.clock);
+  const bool all_here = co_await std::move(pictures);
+  Task<std::string> written = prepared(writing);
+  const std::string write_error = co_await std::move(written);
+  if (!all_here || !write_error.empty()) {
+    Task<bool> discarding = discard_off_the_frame(writer, host);
+    co_await std::move(discarding);
+    if (!all_here) co_return fail(updates, "部分卡牌数据未能下载完成，请重新检查。");
+  }
 
   if (host.on_step) host.on_step("正在保存卡牌数据…");
-  vaq::engine::WorkPool writer(1);
-  Task<std::string> saving = save_off_the_frame(writer, host, *reply);
+  if (!write_error.empty()) co_return fail(updates, write_error);
+  Task<std::string> saving = commit_off_the_frame(writer, host);
   if (auto error = co_await std::move(saving); !error.empty()) co_return fail(updates, error);
   if (vaq::model::game_state* game = host.current_model ? host.current_model() : nullptr)
     install(*scratch.model, *game);

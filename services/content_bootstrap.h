@@ -63,6 +63,10 @@ class content_bootstrap {
   static std::string reply_defect(const std::optional<vaq::engine::Json>& reply, vaq::model::game_state& scratch);
   // Writes the encrypted copy {content_version, catalog, economy, station_config}; the error text.
   static std::string write_local_copy(const std::string& data_dir, const vaq::engine::Json& reply);
+  // write_local_copy in two halves: the sealed copy written beside the current one, then moved
+  // over it; each gives the error text.
+  static std::string prepare_local_copy(const std::string& data_dir, const vaq::engine::Json& reply);
+  static std::string commit_local_copy(const std::string& data_dir);
   // The build's pass phrase for the encrypted copy.
   static std::string passphrase();
 

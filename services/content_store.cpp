@@ -11,18 +11,30 @@ std::string content_store::path() const {
   return (data_dir_.empty() ? vaq::engine::Paths::data_dir() : data_dir_) + "/content/content-current.json";
 }
 
-bool content_store::save_config(const vaq::engine::Json& reply) {
+bool content_store::save_config(const vaq::engine::Json& reply) { return prepare(reply) && commit(); }
+
+bool content_store::prepare(const vaq::engine::Json& reply) {
   const std::string target = path();
-  if (!vaq::engine::Files::make_dirs(target.substr(0, target.rfind('/')))) {
-    last_error = "无法保存卡牌数据，请检查设备存储空间。";
-    return false;
-  }
-  if (!vaq::engine::Files::write_atomic(target, vaq::engine::to_json_text(reply)).empty()) {
+  if (!vaq::engine::Files::make_dirs(target.substr(0, target.rfind('/'))) ||
+      !vaq::engine::Files::write(target + ".tmp", vaq::engine::to_json_text(reply)).empty()) {
+    discard();
     last_error = "无法保存卡牌数据，请检查设备存储空间。";
     return false;
   }
   last_error.clear();
   return true;
 }
+
+bool content_store::commit() {
+  if (!vaq::engine::Files::move_replace(path() + ".tmp", path()).empty()) {
+    discard();
+    last_error = "无法保存卡牌数据，请检查设备存储空间。";
+    return false;
+  }
+  last_error.clear();
+  return true;
+}
+
+void content_store::discard() { vaq::engine::Files::remove(path() + ".tmp"); }
 
 }  // namespace vaq::services

@@ -14,6 +14,12 @@ class content_store {
 
   // True when the reply was saved; otherwise `last_error` tells the player why.
   bool save_config(const vaq::engine::Json& reply);
+  // save_config in two halves, for a caller that writes while other work goes on and replaces
+  // the copy only once that work succeeded: prepare writes the new copy beside the current one,
+  // flushed to the disk; commit puts it in place; discard drops it. Same results and errors.
+  bool prepare(const vaq::engine::Json& reply);
+  bool commit();
+  void discard();
   std::string path() const;
 
   std::string last_error;

@@ -170,6 +170,9 @@ class ContentStepRefusals : public ::testing::Test {
     EXPECT_FALSE(rig.updates.syncing_content);
     EXPECT_EQ(rig.game->catalog, catalog_before);
     EXPECT_FALSE(Files::exists(rig.store.path()));
+    // Nor is a half of the copy left behind.
+    EXPECT_FALSE(Files::exists(rig.store.path() + ".tmp"));
+    EXPECT_FALSE(Files::exists(rig.folder.file("content-current.part")));
     return rig.updates.content_message;
   }
   std::size_t picture_requests() const {
@@ -283,6 +286,46 @@ TEST_F(ContentStepRefusals, AMissingWrongOrOverlongPictureFailsTheStepAfterTheWa
   serve(reply);
   EXPECT_TRUE(rig.run_step(server.url(), "k")) << rig.updates.content_message;
   EXPECT_EQ(rig.updates.content_message, READY);
+}
+
+TEST_F(ContentStepRefusals, ALaterRunWhosePicturesFailKeepsTheEarlierCopyAsItWas) {
+  const std::string first = reply["files"][0]["url"].get<std::string>();
+  for (const bool desktop : {true, false}) {
+    const std::string copy = desktop ? rig.store.path() : rig.folder.file(content_bootstrap::LOCAL_COPY);
+    const std::string half = desktop ? copy + ".tmp" : rig.folder.file("content-current.part");
+    serve(reply);
+    ASSERT_TRUE(rig.run(content_bootstrap::run(rig.host(server.url(), "k", desktop), rig.updates)) ==
+                std::optional<bool>(true))
+        << rig.updates.content_message;
+    const auto before = Files::read(copy);
+    ASSERT_TRUE(before.ok()) << copy;
+
+    // A new version, one of whose pictures the cache must fetch and cannot.
+    Json next = reply;
+    next["content_version"] = "next-version";
+    next["release_id"] = "content-next-version";
+    std::string original;
+    {
+      std::lock_guard lock(mutex);
+      original = pictures[first];
+      pictures.erase(first);
+    }
+    Files::remove(rig.art->disk_path(rig.art->content_hash(first)));
+    rig.art->completed.erase(first);
+    serve(next);
+    EXPECT_EQ(rig.run(content_bootstrap::run(rig.host(server.url(), "k", desktop), rig.updates)),
+              std::optional<bool>(false));
+    EXPECT_EQ(rig.updates.content_message, "部分卡牌数据未能下载完成，请重新检查。");
+    const auto after = Files::read(copy);
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ(after.value, before.value) << (desktop ? "desktop" : "android");
+    EXPECT_FALSE(Files::exists(half)) << half;
+    {
+      std::lock_guard lock(mutex);
+      pictures[first] = original;
+    }
+    rig.art->failures.clear();
+  }
 }
 
 TEST_F(ContentStepRefusals, ALocalCopyThatCannotBeWrittenFailsTheStep) {
