@@ -94,7 +94,7 @@ std::optional<RoutineReply> ChangePipeline::decide(Connection& c, const std::str
     bool changed = false, rule_changed = false;
     if (rule) {
         model::Rng rng = fresh_rng();
-        Change ch{content, rules, c, user_id, a.now, rng, stored, before};
+        Change ch{content, rules, c, user_id, a.now, rng, stored, before, Json::object(), {}};
         if (auto refusal = rule(ch)) return RoutineReply::refuse(*refusal);
         rule_changed = changed = ch.state != before;
         // A craft that finished by the clock earns its first-craft bonus with the change that first shows it.
