@@ -79,7 +79,9 @@ void profile_view::build(vaq::shell::main& shell) {
   const bool mine = profile.value("mine", false) == true;
   editing = shell.profile_editing && mine;
   visitor = shell.profile_preview && mine;
-  logical_height = 1900;
+  // The portrait page runs down to the showcase's second row, which is taller while editing.
+  const float slot_h = 240 * CARD_RATIO + 56 + (editing ? 2 * 72 : 72);
+  logical_height = std::max(1900.0f, 1040 + 76 + 2 * (60 + slot_h + 24) + 40);
   setup(vaq::ui::shell_host::of(shell));
   m_width = logical_width;
   if (profile.empty()) {
@@ -382,6 +384,7 @@ void profile_view::slot(Node& parent, const std::string& kind, int index, const 
     const Json card_data = item.value("card", Json::object());
     vaq::ui::memory_card& c = card(box, card_data, {0, 0, w, card_h});
     c.set_name("ProfileSlotCard");
+    c.pressed.connect([this, card_data] { show_card(card_data); });
     caption = text_of(card_data, "name", "卡牌");
   } else {
     auto& frame = panel(box, {0, 0, w, card_h});
@@ -391,6 +394,7 @@ void profile_view::slot(Node& parent, const std::string& kind, int index, const 
     if (cards.is_object() && !cards.empty()) {
       vaq::ui::memory_card& c = card(frame, cards.begin().value(), {w * 0.15f, card_h * 0.12f, w * 0.7f, w * 0.7f * CARD_RATIO});
       c.set_name("ProfileSlotCover");
+      c.pressed.connect([this, item] { read_book(item); });
     }
     caption = text_of(item, "name") + (text_of(item, "variant") == "foil" ? " · 镭射" : "");
   }

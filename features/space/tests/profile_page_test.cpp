@@ -274,6 +274,63 @@ TEST_P(ProfilePage, TheShowcasePickerFiltersBySearchSetVersionAndSource) {
   EXPECT_TRUE(vaq::shell::testing::holds_at_every_shape(*owner->rig, titles::PROFILE, options));
 }
 
+// A visitor presses the slots: a card opens its detail, a book's cover card its reader, and a book
+// whose history kept no cards reads as such.
+TEST_P(ProfilePage, TheShowcaseSlotsOpenTheCardDetailAndTheReader) {
+  {
+    auto lease = server->app().db().acquire();
+    auto row = vaq::server::GameStore::load(*lease, owner->user_id());
+    ASSERT_TRUE(row);
+    Json state = Json::parse(row->state);
+    state["inventory"]["c1"] = 1;
+    state["collection_counts"]["s1"] = 1;
+    state["foil_collection_counts"]["s1"] = 1;
+    state["collections"] = 1;
+    state["foil_collections"] = 1;
+    ASSERT_TRUE(vaq::server::GameStore::write(*lease, owner->user_id(), row->revision, {row->revision + 1, state.dump()}, 0));
+  }
+  ASSERT_TRUE(open(*owner, ""));
+  profile_start_edit(owner->shell());
+  owner->shell().profile_draft["cards"][0] = "bag:c1";
+  owner->shell().profile_draft["books"][0] = "normal:s1";
+  owner->shell().profile_draft["books"][1] = "foil:s1:1";
+  ASSERT_TRUE(owner->settle());
+  ASSERT_TRUE(owner->rig->run(_profile_save(owner->shell(), reply(*owner).value("space_revision", std::int64_t{0}))));
+  ASSERT_FALSE(owner->shell().profile_editing) << owner->shell().status();
+  const std::string code = reply(*owner).value("code", std::string());
+
+  space_player visitor(*server, GetParam());
+  ASSERT_TRUE(open(visitor, code));
+  const auto press_in = [&](const std::string& slot, const std::string& name) {
+    auto* box = visitor.named(slot);
+    auto* control = box ? dynamic_cast<vaq::engine::Control*>(box->find_child(name, true)) : nullptr;
+    if (!control) return ::testing::AssertionFailure() << "no " << name << " in " << slot;
+    // A rebuilt page takes its scroll position back two frames later: reveal after that.
+    visitor.rig->step(3);
+    visitor.reveal(*control);
+    if (!visitor.driver().press(*control)) {
+      const auto r = vaq::engine::Driver::rect_of(*control);
+      auto* at = visitor.driver().gui().control_at(r.position + r.size * 0.5f);
+      return ::testing::AssertionFailure() << "the press of " << name << " missed at " << r.position.x << "," << r.position.y << " " << r.size.x << "x" << r.size.y << " hit " << (at ? at->name() : "none");
+    }
+    return ::testing::AssertionSuccess();
+  };
+  ASSERT_TRUE(press_in("ProfileSlot_cards_0", "ProfileSlotCard"));
+  ASSERT_TRUE(visitor.until([&] { return visitor.named("CardCell") != nullptr; }));
+  EXPECT_NE(visitor.driver().by_text("晨光"), nullptr);
+  visitor.shell()._render();
+  ASSERT_TRUE(visitor.until([&] { return visitor.named("CardCell") == nullptr && visitor.named("ProfileSlot_books_0"); }));
+  ASSERT_TRUE(press_in("ProfileSlot_books_0", "ProfileSlotCover"));
+  ASSERT_TRUE(visitor.until([&] { return visitor.named("ProfileReaderCard_c3") != nullptr; }));
+  EXPECT_NE(visitor.driver().by_text("日常 · 普通回响"), nullptr);
+  visitor.shell()._render();
+  ASSERT_TRUE(visitor.until([&] { return visitor.named("ProfileReaderCard_c3") == nullptr && visitor.named("ProfileSlot_books_1"); }));
+  EXPECT_EQ(visitor.named("ProfileSlot_books_1")->find_child("ProfileSlotCover", true), nullptr) << "no card to cover it";
+  ASSERT_TRUE(press_in("ProfileSlot_books_1", "ProfileSlotRead"));
+  ASSERT_TRUE(visitor.until([&] { return visitor.named("ProfileReaderEmpty") != nullptr; }));
+  EXPECT_EQ(visitor.text("ProfileReaderEmpty"), "这次历史收录未记录花纹，无法还原。");
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, ProfilePage, ::testing::Values(WIDE, TALL),
                          [](const auto& info) { return info.param.x > info.param.y ? "Landscape" : "Portrait"; });
 
