@@ -66,12 +66,12 @@ void dream_view::build_editor(bool waiting) {
       shell().dream_preset_name = text;
       sync_editor();
     });
-    auto& save = filled(*canvas, "保存套牌", {save_x, y - (mobile_landscape ? 6 : 0), button_w, mobile_landscape ? 70 : 76},
+    auto& save = filled(*canvas, "保存套牌", {save_x, y - (mobile_landscape ? 6.0f : 0.0f), button_w, mobile_landscape ? 70.0f : 76.0f},
                         kit_action([this] { _dream_save_preset(shell()); }));
     save.set_name("DreamSaveDeck");
     save_button = &save;
     button(*canvas, "取消编辑", {save_x + button_w + (tight ? 12 : 20), y - (mobile_landscape ? 6 : 0), button_w,
-                                mobile_landscape ? 70 : 76},
+                                mobile_landscape ? 70.0f : 76.0f},
            kit_action([this] { _dream_tab_change(shell(), "我的套牌"); }))
         .set_name("DreamCancelEdit");
     y += mobile_landscape ? 76 : 96;
@@ -84,7 +84,7 @@ void dream_view::build_editor(bool waiting) {
   grid_root = &canvas->add<Control>();
   grid_root->set_name("DreamGrid");
   grid_root->set_mouse_filter(MouseFilter::Pass);
-  place(*canvas, *grid_root, {cx, y, cw, mobile_landscape ? 290 : 1230});
+  place(*canvas, *grid_root, {cx, y, cw, mobile_landscape ? 290.0f : 1230.0f});
   const float pager_y = mobile_landscape ? y + 298 : y + 1236;
   auto& previous = button(*canvas, "上一页", {cx, pager_y, 130, 56}, kit_action([this] { change_card_page(-1); }));
   previous.set_name("DreamCardPrevious");
@@ -170,7 +170,7 @@ void dream_view::build_editor_controls(bool waiting, float& y) {
   static const std::pair<const char*, const char*> versions[] = {{"全部", "all"}, {"普通", "normal"}, {"镭射", "foil"}};
   for (const auto& [caption, value] : versions) {
     std::string v = value;
-    auto& b = button(*canvas, caption, {vx, y, mobile_landscape ? 110 : 180, 66}, kit_action([this, v] { change_variant(v); }),
+    auto& b = button(*canvas, caption, {vx, y, mobile_landscape ? 110.0f : 180.0f, 66}, kit_action([this, v] { change_variant(v); }),
                      variant == v);
     b.set_name(std::string("DreamVariant_") + value);
     variant_buttons[v] = &b;

@@ -50,7 +50,7 @@ void dream_view::build_lobby() {
   text_at(*canvas, active ? "请先返回当前房间" : "创建房间，等待另一位旅人。",
           {start.position.x + 30, start.position.y + 80, start.size.x - 60, 44}, tight ? 20 : 26, MUTED());
   const Rect2 start_button{start.position.x + 30, start.position.y + 134, std::min(300.0f, start.size.x - 60),
-                           mobile_landscape ? 90 : 72};
+                           mobile_landscape ? 90.0f : 72.0f};
   if (active) {
     const std::string id = active_text(data);
     filled(*canvas, "返回我的房间", start_button, kit_action([this, id] { shell().start(_dream_open(shell(), id)); }))
@@ -143,7 +143,7 @@ void dream_view::build_list_page() {
         for (const Json& d : *decks) taken = taken || vaq::model::get_int(d, "slot", 0) == slot;
       if (!taken) free_slot = slot;
     }
-    auto& add = filled(*canvas, "＋ 新建套牌", {cx + cw - 300, top, 300, mobile_landscape ? 90 : 76},
+    auto& add = filled(*canvas, "＋ 新建套牌", {cx + cw - 300, top, 300, mobile_landscape ? 90.0f : 76.0f},
                        kit_action([this, free_slot] { _dream_edit_preset(shell(), free_slot); }));
     add.set_name("DreamNewDeck");
     if (free_slot == 0) add.set_disabled(true);
@@ -297,10 +297,10 @@ void dream_view::deck_rows(const Json& rows) {
         .set_name("DreamDeckState");
     const float by = mobile_landscape ? ph - 90 : 240;
     const float bw = mobile_landscape ? (pw - 72) / 2 : 190;
-    filled(holder, "编辑套牌", {info_x, by, bw, mobile_landscape ? 70 : 76}, kit_action([this, slot] { _dream_edit_preset(shell(), slot); }))
+    filled(holder, "编辑套牌", {info_x, by, bw, mobile_landscape ? 70.0f : 76.0f}, kit_action([this, slot] { _dream_edit_preset(shell(), slot); }))
         .set_name("DreamEditDeck");
     Json copy = preset;
-    button(holder, "删除", {info_x + bw + 24, by, bw, mobile_landscape ? 70 : 76},
+    button(holder, "删除", {info_x + bw + 24, by, bw, mobile_landscape ? 70.0f : 76.0f},
            kit_action([this, copy] { _dream_delete_preset(shell(), copy); }))
         .set_name("DreamDeleteDeck");
   }

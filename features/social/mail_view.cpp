@@ -98,9 +98,9 @@ void mail_view::build_list(const Rect2& rect) {
   const bool land = mobile_landscape;
   plain(box, "旅人信箱", {24, 16, 240, 56}, land ? 32 : 38, INK());
   const std::int64_t unread = whole(shell.mail_data, "unread");
-  plain(box, "未读 " + std::to_string(unread), {land ? 200 : 250, 16, 140, 56}, land ? 24 : 28, unread > 0 ? kRed : MUTED())
+  plain(box, "未读 " + std::to_string(unread), {land ? 200.0f : 250.0f, 16, 140, 56}, land ? 24.0f : 28.0f, unread > 0 ? kRed : MUTED())
       .set_name("MailUnread");
-  plain(box, "·  待领取 " + std::to_string(whole(shell.mail_data, "pending")), {land ? 320 : 390, 16, 220, 56},
+  plain(box, "·  待领取 " + std::to_string(whole(shell.mail_data, "pending")), {land ? 320.0f : 390.0f, 16, 220, 56},
         land ? 24 : 28, MUTED())
       .set_name("MailPending");
 

@@ -19,8 +19,8 @@ struct RoutineReply {
     std::string body;
     BodyPieces pieces;  // when not empty, the body instead of `body` (a large record, sent as it is)
 
-    static RoutineReply ok(const Json& j) { return {std::nullopt, j.dump()}; }
-    static RoutineReply refuse(Refusal r) { return {std::move(r), {}}; }
+    static RoutineReply ok(const Json& j) { return {std::nullopt, j.dump(), {}}; }
+    static RoutineReply refuse(Refusal r) { return {std::move(r), {}, {}}; }
 };
 
 using RoutineFn = std::function<RoutineReply(const Caller&, const Json& params)>;
