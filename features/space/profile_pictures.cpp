@@ -61,11 +61,13 @@ PixelRect picture_crop::crop_rect() const {
   return rect_for(m_source.width(), m_source.height(), m_out_w, m_out_h, m_zoom, m_cx, m_cy);
 }
 
-// The centre follows the clamped rectangle, so it never leaves the reachable range.
+// The centre stays within the reachable range. It is kept fractional: snapping it to the whole
+// pixels of the rectangle after every small pointer step made a drag lag behind the pointer.
 void picture_crop::settle() {
   const PixelRect r = crop_rect();
-  m_cx = r.x + r.width / 2.0;
-  m_cy = r.y + r.height / 2.0;
+  const double half_w = r.width / 2.0, half_h = r.height / 2.0;
+  m_cx = std::clamp(m_cx, half_w, std::max(half_w, m_source.width() - half_w));
+  m_cy = std::clamp(m_cy, half_h, std::max(half_h, m_source.height() - half_h));
 }
 
 void picture_crop::set_zoom(double value) {

@@ -15,6 +15,7 @@
 #include "engine/gui/range.h"
 #include "engine/gui/texture_rect.h"
 #include "features/space/avatar_crop.h"
+#include "features/space/profile_crop_mobile.h"
 #include "features/space/profile_pictures.h"
 #include "features/space/profile_runner.h"
 #include "shell/main.h"
@@ -680,6 +681,17 @@ void profile_view::space_more() {
 
 void profile_view::crop(Image picture, const std::string& kind, std::int64_t revision, const std::string& owner) {
   const bool avatar_kind = kind == "avatar";
+  if (!narrow) {
+    // Wide windows frame the picture in an overlay of the shell's, which a render leaves open.
+    vaq::shell::main* shell = m_shell;
+    if (auto* old = shell->find_child(profile_crop_mobile::NAME, false)) old->queue_free();
+    auto& overlay = shell->add<profile_crop_mobile>();
+    overlay.setup(*shell, std::move(picture), kind);
+    overlay.confirmed = [shell, kind, revision, owner](std::string bytes) {
+      shell->start(_profile_upload(*shell, std::move(bytes), kind, revision, owner));
+    };
+    return;
+  }
   const bool small = picture_small(picture.width(), picture.height(), avatar_kind ? 512 : 1920, avatar_kind ? 512 : 640);
   VBoxContainer& body = modal(avatar_kind ? "裁剪头像" : (narrow ? "更换空间封面 · 3:1" : "裁剪背景图 · 3:1"));
   const std::string warning = small ? " 图片较小，保存后可能模糊。" : "";

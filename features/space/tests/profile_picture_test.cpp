@@ -9,11 +9,13 @@
 #include <fstream>
 
 #include "engine/image/image_codec.h"
+#include "features/space/profile_crop_mobile.h"
 #include "features/space/profile_pictures.h"
 #include "features/space/profile_runner.h"
 #include "engine/gui/range.h"
 #include "features/space/tests/support/space_world.h"
 #include "server/tests/support/http_client.h"
+#include "shell/tests/support/layout_check.h"
 
 namespace vaq::features::testing {
 namespace {
@@ -177,6 +179,31 @@ TEST_P(ProfilePictures, FilesTooLargeOrTooManyPixelsAreRefusedBeforeAnythingIsSe
   EXPECT_EQ(reply().value("media_revision", std::int64_t{-1}), before) << "nothing was uploaded";
 }
 
+// Wide windows frame the picture in the shell's overlay: a render of the page leaves it open, the
+// background refresh waits while it is up, and a second submit sends nothing more.
+TEST_P(ProfilePictures, TheWideOverlaySurvivesARenderAndUploadsOnce) {
+  if (GetParam().x < GetParam().y) GTEST_SKIP() << "portrait windows use the sheet";
+  ASSERT_TRUE(open_own());
+  const std::int64_t before = reply().value("media_revision", std::int64_t{-1});
+  answer(file("photo.jpg", ImageCodec::encode_jpeg(Image(900, 700, {200, 120, 40, 255}), 0.9).value));
+  ASSERT_TRUE(pick("ProfilePickAvatar"));
+  ASSERT_TRUE(owner->until([&] { return owner->named("ProfileCropSubmit") != nullptr; }));
+  auto* overlay = dynamic_cast<profile_crop_mobile*>(owner->shell().find_child(profile_crop_mobile::NAME, false));
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_TRUE(owner->shell()._auto_sync_interacting());
+  owner->rig->step(2);
+  EXPECT_TRUE(vaq::shell::testing::layout_holds(*overlay));
+  owner->shell()._render();
+  owner->rig->step(3);
+  ASSERT_EQ(owner->shell().find_child(profile_crop_mobile::NAME, false), overlay) << "the render left it open";
+  overlay->submit();
+  overlay->submit();
+  ASSERT_TRUE(owner->until([&] { return owner->idle() && reply().value("media_revision", std::int64_t{-1}) >= before + 1; }));
+  ASSERT_TRUE(owner->settle());
+  EXPECT_EQ(reply().value("media_revision", std::int64_t{-1}), before + 1) << "one upload";
+  EXPECT_EQ(owner->shell().find_child(profile_crop_mobile::NAME, false), nullptr);
+}
+
 // A picture whose red channel tells x and green tells y, so a decoded crop shows where it came from.
 Image position_picture(int w, int h) {
   Image picture(w, h);
@@ -247,15 +274,15 @@ TEST_P(ProfilePictures, DragAndPinchFrameTheRegionTheServerReceives) {
     ASSERT_EQ(decoded.value.width(), e.out_w);
     ASSERT_EQ(decoded.value.height(), e.out_h);
     // Each corner pixel, a little inside, against the source position it should show (JPEG and
-    // resampling blur a level or two; a wrong region is off by tens).
+    // resampling blur a level or two; a drag that lags the pointer by a few percent is off by five).
     const struct {
       int ox, oy, sx, sy;
     } corners[] = {{4, 4, e.x0, e.y0}, {e.out_w - 5, 4, e.x1 - 1, e.y0}, {4, e.out_h - 5, e.x0, e.y1 - 1},
                    {e.out_w - 5, e.out_h - 5, e.x1 - 1, e.y1 - 1}};
     for (const auto& c : corners) {
       const Rgba got = decoded.value.pixel(c.ox, c.oy);
-      EXPECT_NEAR(got.r, c.sx * 255 / (e.w - 1), 8) << "x at output " << c.ox << "," << c.oy;
-      EXPECT_NEAR(got.g, c.sy * 255 / (e.h - 1), 8) << "y at output " << c.ox << "," << c.oy;
+      EXPECT_NEAR(got.r, c.sx * 255 / (e.w - 1), 3) << "x at output " << c.ox << "," << c.oy;
+      EXPECT_NEAR(got.g, c.sy * 255 / (e.h - 1), 3) << "y at output " << c.ox << "," << c.oy;
     }
   }
 }

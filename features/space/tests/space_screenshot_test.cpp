@@ -115,7 +115,7 @@ TEST_P(SpaceScreenshots, TheCropStepOfACoverAndOfAnAvatar) {
              vaq::engine::Driver::effective_tint(*frame).a > 0.999f;
     }));
     vaq::ui::testing::expect_matches_golden(owner.driver(), GOLDEN, "crop_" + family(GetParam()) + (kind == "avatar" ? "_avatar" : "_cover"));
-    view->close_modal();
+    ASSERT_TRUE(owner.press("ProfileCropCancel"));
     ASSERT_TRUE(owner.until([&] { return owner.named("ProfileCropSubmit") == nullptr; }));
   }
 }
