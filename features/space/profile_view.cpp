@@ -251,9 +251,13 @@ void profile_view::actions(const std::vector<Rect2>& at) {
   vaq::shell::main* shell = m_shell;
   const bool mine = profile.value("mine", false) == true;
   struct action {
+    action(std::string name, std::string caption, std::function<void()> run, bool disabled = false,
+           std::string tooltip = {})
+        : name(std::move(name)), caption(std::move(caption)), run(std::move(run)), disabled(disabled),
+          tooltip(std::move(tooltip)) {}
     std::string name, caption;
     std::function<void()> run;
-    bool disabled = false;
+    bool disabled;
     std::string tooltip;
   };
   std::vector<action> list;
