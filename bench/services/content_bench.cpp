@@ -18,8 +18,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -193,38 +195,55 @@ void BM_PlainCurl(benchmark::State& state) {
     state.ResumeTiming();
     CURLM* multi = curl_multi_init();
     curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(parallel));
-    std::vector<std::pair<CURL*, std::FILE*>> transfers;
     curl_slist* headers = curl_slist_append(nullptr, key.c_str());
     headers = curl_slist_append(headers, "Content-Type: application/json");
-    auto add = [&](const std::string& url, const std::string& path, bool post) {
+    // The next file goes out as one ends, `parallel` at most in flight: with them all added at
+    // once, this curl leaves a handle waiting for a free connection until its poll times out.
+    struct Fetch {
+      std::string url, path;
+      bool post = false;
+    };
+    std::deque<Fetch> waiting;
+    waiting.push_back({bootstrap, dir + "/content.json", true});
+    for (std::size_t i = 0; i < backend().picture_urls.size(); ++i)
+      waiting.push_back({backend().picture_urls[i], dir + "/" + std::to_string(i) + ".bin", false});
+    std::map<CURL*, std::FILE*> files;
+    auto add_next = [&] {
+      const Fetch f = std::move(waiting.front());
+      waiting.pop_front();
       CURL* easy = curl_easy_init();
-      std::FILE* file = std::fopen(path.c_str(), "wb");
-      curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+      std::FILE* file = std::fopen(f.path.c_str(), "wb");
+      curl_easy_setopt(easy, CURLOPT_URL, f.url.c_str());
       curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &to_file);
       curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
       curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-      if (post) {
+      if (f.post) {
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "{}");
       }
       curl_multi_add_handle(multi, easy);
-      transfers.emplace_back(easy, file);
+      files.emplace(easy, file);
     };
-    add(bootstrap, dir + "/content.json", true);
-    for (std::size_t i = 0; i < backend().picture_urls.size(); ++i)
-      add(backend().picture_urls[i], dir + "/" + std::to_string(i) + ".bin", false);
-    int running = 1;
-    while (running > 0) {
+    while (files.size() < parallel && !waiting.empty()) add_next();
+    while (!files.empty()) {
+      int running = 0;
       curl_multi_perform(multi, &running);
-      if (running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-    }
-    for (auto& [easy, file] : transfers) {
-      long status = 0;
-      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-      if (status != 200) state.SkipWithError("a download failed");
-      curl_multi_remove_handle(multi, easy);
-      curl_easy_cleanup(easy);
-      std::fclose(file);
+      int left = 0;
+      bool ended = false;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        CURL* easy = msg->easy_handle;
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (msg->data.result != CURLE_OK || status != 200) state.SkipWithError("a download failed");
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
+        std::fclose(files[easy]);
+        files.erase(easy);
+        if (!waiting.empty()) add_next();
+        ended = true;
+      }
+      if (!ended && !files.empty()) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     curl_slist_free_all(headers);
     curl_multi_cleanup(multi);
