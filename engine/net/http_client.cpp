@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +28,9 @@
 
 namespace vaq::engine {
 
-struct HttpExchange::State {
+struct HttpExchange::State : std::enable_shared_from_this<HttpExchange::State> {
   std::weak_ptr<HttpClient::Impl> client;
+  HttpClient::Impl* impl = nullptr;  // outlives every callback: its threads end before it does
   HttpRequest request;  // fixed once started
 
   // Frame thread only: the outcome it has taken.
@@ -44,13 +47,19 @@ struct HttpExchange::State {
   std::FILE* file = nullptr;  // the body file while it is written; closed by whichever side ends
   WakeSignalRef wake;
 
+  // A body going to a file or a digest is handed to the body thread, so the network thread only
+  // reads; set at start. `body_stopped` tells the network thread to abort (cancelled, or the
+  // file could not be written).
+  bool to_body_thread = false;
+  std::atomic<bool> body_stopped{false};
+
   // Network thread only (and the frame thread before the exchange is handed over).
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::int64_t received = 0;
-  EVP_MD_CTX* digest = nullptr;  // when the request wants the body's digest
+  EVP_MD_CTX* digest = nullptr;  // when the request wants the body's digest; body thread once started
   bool too_large = false;
-  bool write_failed = false;
+  bool write_failed = false;  // body thread, under the lock
   char error_text[CURL_ERROR_SIZE] = {};
 
   ~State() {
@@ -76,6 +85,23 @@ struct HttpClient::Impl {
   bool stopping = false;
   std::thread thread;
 
+  // Handed to the body thread: pieces of bodies to digest and write, and endings to report, in
+  // the order they arrived.
+  struct BodyJob {
+    std::shared_ptr<HttpExchange::State> exchange;
+    std::string bytes;
+    bool end = false;
+    CURLcode code = CURLE_OK;
+    long status = 0;
+  };
+  std::mutex body_mutex;
+  std::condition_variable body_ready;
+  std::deque<BodyJob> body_jobs;
+  bool body_stopping = false;
+  std::thread body_thread;
+  void run_body();
+  void hand_body(BodyJob job);
+
   // Network thread only: the exchanges of each lane in flight and waiting.
   struct Lane {
     int in_flight = 0;
@@ -92,7 +118,8 @@ struct HttpClient::Impl {
   void send(std::shared_ptr<HttpExchange::State> exchange);
   void take_out(const std::shared_ptr<HttpExchange::State>& exchange);
   void send_waiting(const std::string& lane);
-  void finish(HttpExchange::State& s, CURLcode result);
+  void finish(HttpExchange::State& s, CURLcode result, long status);
+  void write_body(HttpExchange::State& s, const std::string& bytes);
   void remove(HttpExchange::State& s);
   void poll();
 };
@@ -115,6 +142,16 @@ bool starts_with(const std::string& s, const char* prefix) { return s.rfind(pref
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) try {
   auto& s = *static_cast<State*>(user);
   std::size_t n = size * count;
+  if (s.to_body_thread) {
+    if (s.body_stopped.load(std::memory_order_relaxed)) return 0;
+    if (s.received + static_cast<std::int64_t>(n) > s.request.max_body_bytes) {
+      s.too_large = true;
+      return 0;
+    }
+    s.received += static_cast<std::int64_t>(n);
+    s.impl->hand_body({s.shared_from_this(), std::string(data, n)});
+    return n;
+  }
   std::lock_guard lock(s.mutex);
   if (s.cancelled) return 0;
   if (s.received + static_cast<std::int64_t>(n) > s.request.max_body_bytes) {
@@ -272,6 +309,7 @@ void end_unstarted(State& s, HttpResultCode code, std::string error) {
 HttpClient::Impl::Impl() {
   global_init();
   multi = curl_multi_init();
+  body_thread = std::thread([this] { run_body(); });
   thread = std::thread([this] { run(); });
 }
 
@@ -282,6 +320,12 @@ HttpClient::Impl::~Impl() {
   }
   curl_multi_wakeup(multi);
   thread.join();
+  {
+    std::lock_guard lock(body_mutex);
+    body_stopping = true;
+  }
+  body_ready.notify_one();
+  body_thread.join();
   commands.clear();  // exchanges never handed over free their handles with their state
   for (auto& s : running) {
     std::lock_guard lock(s->mutex);
@@ -314,24 +358,63 @@ void HttpClient::Impl::remove(State& s) {
   s.headers = nullptr;
 }
 
-void HttpClient::Impl::finish(State& s, CURLcode code) {
-  long status = 0;
-  curl_easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &status);
+void HttpClient::Impl::hand_body(BodyJob job) {
+  {
+    std::lock_guard lock(body_mutex);
+    body_jobs.push_back(std::move(job));
+  }
+  body_ready.notify_one();
+}
+
+// Digests and writes what arrived, and reports endings once their bodies are down; ends when
+// the client does, after what was handed over.
+void HttpClient::Impl::run_body() {
+  std::deque<BodyJob> taken;
+  for (;;) {
+    {
+      std::unique_lock lock(body_mutex);
+      body_ready.wait(lock, [&] { return body_stopping || !body_jobs.empty(); });
+      if (body_jobs.empty()) return;
+      taken.swap(body_jobs);
+    }
+    for (BodyJob& job : taken) {
+      if (job.end) {
+        finish(*job.exchange, job.code, job.status);
+      } else {
+        write_body(*job.exchange, job.bytes);
+      }
+    }
+    taken.clear();
+  }
+}
+
+void HttpClient::Impl::write_body(State& s, const std::string& bytes) {
+  if (s.body_stopped.load(std::memory_order_relaxed)) return;
+  if (s.digest) EVP_DigestUpdate(s.digest, bytes.data(), bytes.size());
+  std::lock_guard lock(s.mutex);  // cancel() closes the file
+  if (s.cancelled || !s.file) return;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), s.file) != bytes.size()) {
+    s.write_failed = true;
+    s.body_stopped = true;
+  }
+}
+
+void HttpClient::Impl::finish(State& s, CURLcode code, long status) {
   WakeSignalRef wake;
   {
     std::lock_guard lock(s.mutex);
     if (!s.cancelled) {
       HttpResponse& r = s.result;
       r.status = static_cast<int>(status);
-      if (code == CURLE_OK) {
+      if (s.write_failed) {
+        r.code = HttpResultCode::write_failed;
+        r.error = "cannot write body file";
+      } else if (code == CURLE_OK) {
         r.code = is_redirect(r.status) ? HttpResultCode::redirect_refused : HttpResultCode::ok;
         if (r.code == HttpResultCode::redirect_refused) r.error = "redirects are not followed";
       } else if (code == CURLE_WRITE_ERROR && s.too_large) {
         r.code = HttpResultCode::body_too_large;
         r.error = "reply body over the limit";
-      } else if (code == CURLE_WRITE_ERROR && s.write_failed) {
-        r.code = HttpResultCode::write_failed;
-        r.error = "cannot write body file";
       } else {
         r.code = map_error(code);
         r.error = s.error_text[0] ? s.error_text : curl_easy_strerror(code);
@@ -352,7 +435,6 @@ void HttpClient::Impl::finish(State& s, CURLcode code) {
       wake = s.wake;
     }
   }
-  remove(s);
   if (wake) wake->wake();
 }
 
@@ -450,7 +532,16 @@ void HttpClient::Impl::run() {
         const auto it = std::find_if(transfers.begin(), transfers.end(), [s](const auto& p) { return p.get() == s; });
         if (it == transfers.end()) continue;
         const std::shared_ptr<State> keep = *it;  // alive while it leaves the list
-        finish(*keep, msg->data.result);
+        long status = 0;
+        curl_easy_getinfo(keep->easy, CURLINFO_RESPONSE_CODE, &status);
+        // A body still being written ends on the body thread, after its last piece.
+        if (keep->to_body_thread) {
+          curl_easy_setopt(keep->easy, CURLOPT_ERRORBUFFER, nullptr);  // the body thread reads it now
+          hand_body({keep, {}, true, msg->data.result, status});
+        } else {
+          finish(*keep, msg->data.result, status);
+        }
+        remove(*keep);
         take_out(keep);
         sent_more = sent_more || !keep->request.lane.empty();
       }
@@ -491,6 +582,7 @@ void HttpExchange::cancel() {
   {
     std::lock_guard lock(m_state->mutex);
     m_state->cancelled = true;
+    m_state->body_stopped = true;
     close_body_file(*m_state, false);
     // A download that ended but was not taken yet leaves its file too.
     if (m_state->finished && !m_state->request.body_file.empty()) ::unlink(m_state->request.body_file.c_str());
@@ -545,6 +637,8 @@ HttpExchange HttpClient::start(HttpRequest request) {
     return HttpExchange(s);
   }
   s->in_lane = !s->request.lane.empty();
+  s->impl = m_impl.get();
+  s->to_body_thread = s->file || s->digest;
   m_impl->running.push_back(s);
   // Sent at once by the network thread, which may have the reply before the next frame.
   m_impl->post({true, s});
