@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
   deps.diagnostics = &diagnostics;
   deps.session_store = nullptr;  // the desktop build has no protected sign-in store
   deps.mixer = &mixer;
+  deps.browser = &browser;
   deps.files = &files;
   deps.seeds = &seeds;
   deps.data_dir = Paths::data_dir();

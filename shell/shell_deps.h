@@ -8,6 +8,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/net/http_client.h"
+#include "engine/platform/browser.h"
 #include "engine/platform/plugins.h"
 #include "model/clock.h"
 #include "model/file_store.h"
@@ -42,6 +43,7 @@ struct shell_deps {
   vaq::services::login_diagnostics* diagnostics = nullptr;
   vaq::engine::VaqSessionStore* session_store = nullptr;  // null: no stored sign-in facility
   vaq::engine::AudioMixer* mixer = nullptr;               // null: no sound output
+  vaq::engine::Browser* browser = nullptr;                // null: no system browser
   vaq::model::FileStore* files = nullptr;
   vaq::model::SeedSource* seeds = nullptr;
   std::string data_dir;

@@ -13,6 +13,7 @@ namespace vaq::features {
 
 inline constexpr const char* LIVE_RECEIVED = "live_received";  // seconds since start of the last reply
 inline constexpr const char* LIVE_ROOM = "2345678";            // the streaming room the tie-in watches
+inline constexpr const char* LIVE_ROOM_URL = "https://live.bilibili.com/2345678";
 
 void _live_open(vaq::shell::main& shell);
 // The page's next automatic overview on the shell's clock (0: at once).

@@ -66,7 +66,16 @@ void live_view::build(vaq::shell::main& shell) {
   const float bh = narrow ? 70 : 90;
   const float fy = narrow ? 0 : bottom - 60;
   y = section(*body, y, width, "Bilibili · 直播间 " + std::string(LIVE_ROOM));
-  action(*body, "前往直播间", {x, y, 260, bh}, "LiveRoom", "");
+  {
+    vaq::shell::main* shell = m_shell;
+    Button& room = button(*body, "前往直播间", {x, y, 260, bh}, kit_action([shell] {
+                            vaq::engine::Browser* browser = shell->deps().browser;
+                            if (!browser || !browser->open_url(LIVE_ROOM_URL).empty())
+                              shell->set_status("无法打开浏览器，请稍后重试。");
+                          }));
+    room.set_name("LiveRoom");
+    room.set_font_size(narrow ? 28 : 30);
+  }
   y += bh + 20;
   const auto done = [&](float end) {
     if (narrow) {

@@ -45,6 +45,9 @@ class LivePage : public ::testing::TestWithParam<Vec2> {
 TEST_P(LivePage, BindingTiersOnTheServerClockGiftsAndOneClaim) {
   ASSERT_TRUE(open());
   EXPECT_EQ(player->text("LiveState"), "直播状态确认中或联动中断，请等待恢复后再参与。");
+  // The room's page opens in the system browser.
+  ASSERT_TRUE(player->press("LiveRoom"));
+  EXPECT_EQ(player->rig->browser.opened(), std::vector<std::string>{"https://live.bilibili.com/2345678"});
   ASSERT_TRUE(player->press("LiveBind"));
   ASSERT_TRUE(player->until([&] { return player->idle() && player->named("LiveCode"); }));
   const std::string code = player->shell().live_data.value("code", std::string());

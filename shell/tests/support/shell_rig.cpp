@@ -68,6 +68,7 @@ shell_rig::shell_rig(rig_options options) : m_driver(options.window) {
   deps.diagnostics = m_diagnostics.get();
   deps.session_store = options.session_store;
   deps.mixer = options.mixer;
+  deps.browser = &browser;
   deps.files = &m_files;
   deps.seeds = &m_seeds;
   deps.data_dir = folder.path();
