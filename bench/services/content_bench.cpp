@@ -77,6 +77,25 @@ struct Backend {
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // a publish is noticed within a second
     for (const auto& file : release.files)
       picture_urls.push_back(server.base_url() + "/storage/v1/object/public/card-art/" + file.name);
+    warm_up();
+  }
+
+  // The service's first content reply is built once and kept: asked for here, so whichever
+  // measure runs first does not pay for it alone.
+  void warm_up() const {
+    CURL* easy = curl_easy_init();
+    const std::string url = server.base_url() + "/rest/v1/rpc/vaq_content_bootstrap";
+    const std::string key = "apikey: " + server.settings().publishable_key;
+    curl_slist* headers = curl_slist_append(nullptr, key.c_str());
+    headers = curl_slist_append(headers, "Content-Type: application/json");
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "{}");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char*, std::size_t size, std::size_t n, void*) { return size * n; });
+    curl_easy_perform(easy);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(easy);
   }
 };
 
