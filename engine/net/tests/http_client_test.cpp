@@ -177,6 +177,50 @@ TEST_F(HttpClientTest, BodiesStreamIntoAFileThatFailuresRemove) {
   EXPECT_EQ(client.start(nowhere).response().code, HttpResultCode::write_failed);
 }
 
+// Bodies to files in a four-wide lane: whenever one is seen ended, its file is already whole
+// and the digest is of those bytes, whichever order they end in.
+TEST_F(HttpClientTest, LaneDownloadsToFilesAreWholeWhenSeenEnded) {
+  TempDir dir;
+  struct Download {
+    std::int64_t size;
+    HttpExchange exchange;
+    std::string file;
+    bool checked = false;
+  };
+  std::vector<Download> all;
+  for (int i = 0; i < 16; ++i) {
+    const std::int64_t size = 1 + (i * 97'531) % 700'000;
+    HttpRequest r = get((i % 3 == 0 ? "/chunked?n=" : "/bytes?n=") + std::to_string(size));
+    r.body_file = dir.file("art" + std::to_string(i) + ".part");
+    r.sync_body_file = false;
+    r.digest_body = i % 2 == 0;
+    r.max_body_bytes = 8'388'608;
+    r.lane = "pictures";
+    r.lane_limit = 4;
+    all.push_back({size, client.start(r), r.body_file});
+  }
+  HttpExchange in_memory = client.start(get("/bytes?n=200000"));
+  ASSERT_TRUE(pump_until([&] { client.poll(); }, [&] {
+    bool every = true;
+    for (Download& d : all) {
+      if (!d.exchange.done()) {
+        every = false;
+        continue;
+      }
+      if (d.checked) continue;
+      d.checked = true;
+      const HttpResponse& res = d.exchange.response();
+      EXPECT_TRUE(res.ok()) << res.error;
+      EXPECT_EQ(res.body_bytes, d.size);
+      EXPECT_EQ(Files::length(d.file), d.size) << d.file;
+      if (!res.body_sha256.empty()) EXPECT_EQ(res.body_sha256, Crypto::sha256_hex(std::string(d.size, 'x')));
+    }
+    return every && in_memory.done();
+  }));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(all[i].exchange.response().body_sha256.empty(), i % 2 != 0) << i;
+  EXPECT_EQ(in_memory.response().body, std::string(200000, 'x'));
+}
+
 TEST_F(HttpClientTest, CancelEndsAtOnceAndRemovesThePartFile) {
   TempDir dir;
   HttpRequest r = get("/stall");
