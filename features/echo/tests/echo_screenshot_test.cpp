@@ -13,16 +13,7 @@ namespace {
 
 constexpr const char* GOLDEN = "features/echo/tests/golden";
 
-// Nothing fades any more.
-bool settled_picture(Node& node) {
-  if (auto* control = dynamic_cast<Control*>(&node)) {
-    if (!control->visible()) return true;
-    if (control->modulate().a < 0.999f) return false;
-  }
-  for (const auto& child : node.children())
-    if (!settled_picture(*child)) return false;
-  return true;
-}
+using vaq::ui::testing::settled_picture;
 
 class EchoScreenshots : public ::testing::TestWithParam<Vec2> {
  protected:

@@ -19,17 +19,9 @@ constexpr const char* GOLDEN = "features/space/tests/golden";
 
 std::string family(Vec2 window) { return window.x > window.y ? "landscape" : "portrait"; }
 
-// Nothing fades any more.
+// A control faded to 0.3 or less is pale by design.
 bool settled_picture(vaq::engine::Node& node) {
-  if (auto* control = dynamic_cast<vaq::engine::Control*>(&node)) {
-    if (!control->visible()) return true;
-    if (control->modulate().a < 0.999f && control->modulate().a > 0.3f) return false;
-    if (auto* card = dynamic_cast<vaq::ui::memory_card*>(control))
-      if (!card->artwork_source().empty() && !card->artwork()) return false;
-  }
-  for (const auto& child : node.children())
-    if (!settled_picture(*child)) return false;
-  return true;
+  return vaq::ui::testing::settled_picture(node, [](const vaq::engine::Control& c) { return c.modulate().a <= 0.3f; });
 }
 
 // Friend codes are drawn at random: the picture shows a fixed one.

@@ -15,6 +15,7 @@
 #include "services/tests/support/art_release.h"
 #include "services/tests/support/backend_process.h"
 #include "shell/tests/support/shell_rig.h"
+#include "ui/kit/tests/support/golden.h"
 #include "ui/kit/memory_card.h"
 #include "ui/kit/reward_notice.h"
 
@@ -154,18 +155,12 @@ class workshop_player {
   backend_process& m_backend;
 };
 
-// Nothing under `node` is still fading in (the pale preview faces and the failure mark stay pale
-// by design) and every card shows its picture.
+// The pale preview faces and the failure mark stay pale by design.
 inline bool settled_picture(vaq::engine::Node& node) {
-  if (auto* card = dynamic_cast<vaq::ui::memory_card*>(&node)) {
-    if (card->visible() && !card->artwork_source().empty() && !card->artwork()) return false;
-  } else if (auto* control = dynamic_cast<vaq::engine::Control*>(&node)) {
-    if (!control->visible()) return true;
-    if (control->modulate().a < 0.999f && control->name() != "WorkshopFailureMark") return false;
-  }
-  for (const auto& child : node.children())
-    if (!settled_picture(*child)) return false;
-  return true;
+  return vaq::ui::testing::settled_picture(
+      node, [](const vaq::engine::Control& c) {
+        return c.name() == "WorkshopFailureMark" || dynamic_cast<const vaq::ui::memory_card*>(&c) != nullptr;
+      });
 }
 
 // Makes two players friends through the backend's own routine.

@@ -11,18 +11,7 @@ namespace {
 
 constexpr const char* GOLDEN = "features/trade/tests/golden";
 
-// Nothing fades any more and every card shows its picture.
-bool settled_picture(Node& node) {
-  if (auto* control = dynamic_cast<Control*>(&node)) {
-    if (!control->visible()) return true;
-    if (control->modulate().a < 0.999f) return false;
-    if (auto* card = dynamic_cast<vaq::ui::memory_card*>(control))
-      if (!card->artwork_source().empty() && !card->artwork()) return false;
-  }
-  for (const auto& child : node.children())
-    if (!settled_picture(*child)) return false;
-  return true;
-}
+using vaq::ui::testing::settled_picture;
 
 class MarketScreenshots : public market_test, public ::testing::WithParamInterface<Vec2> {};
 

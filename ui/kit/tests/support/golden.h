@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "engine/image/image_codec.h"
 #include "engine/testing/driver.h"
+#include "ui/kit/memory_card.h"
 
 namespace vaq::ui::testing {
 
@@ -20,6 +22,21 @@ inline std::string read_whole_file(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// Nothing under `node` is still fading in and every card shows its picture; `pale` names what
+// stays pale by design (a preview face, a failure mark) and is not waited for.
+inline bool settled_picture(vaq::engine::Node& node,
+                            const std::function<bool(const vaq::engine::Control&)>& pale = {}) {
+  if (auto* control = dynamic_cast<vaq::engine::Control*>(&node)) {
+    if (!control->visible()) return true;
+    if (control->modulate().a < 0.999f && !(pale && pale(*control))) return false;
+    if (auto* card = dynamic_cast<vaq::ui::memory_card*>(control))
+      if (!card->artwork_source().empty() && !card->artwork()) return false;
+  }
+  for (const auto& child : node.children())
+    if (!settled_picture(*child, pale)) return false;
+  return true;
 }
 
 // `folder` is the golden folder under the source tree ("ui/kit/tests/golden").
