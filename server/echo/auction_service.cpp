@@ -270,7 +270,7 @@ RoutineReply AuctionService::run(const std::string& user_id, const AuctionReques
     body.pop_back();
     if (reply.body.size() > 2) body += ",";
     body.append(reply.body, 1, std::string::npos);
-    return {std::nullopt, std::move(body)};
+    return {std::nullopt, std::move(body), {}};
 }
 
 }  // namespace vaq::server
