@@ -16,7 +16,6 @@ namespace {
 
 using namespace vaq::engine;
 
-constexpr double FRAME_SECONDS = 1.0 / 60.0;
 constexpr int ROWS = 30;
 
 const char* const NAMES[] = {"春夏秋冬风花雪", "月星云山海河川", "湖溪林森木叶草", "晨暮朝夕昼夜晴"};
@@ -66,15 +65,7 @@ void BM_NamesRenderStep(benchmark::State& state) {
   shell._render();
   rig.driver.frame(3);
   if (!shell.view("name_view")) state.SkipWithError("the name page was not built");
-  double share = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    shell._render();
-    rig.driver.frame();
-    benchmark::DoNotOptimize(rig.driver.draw().batches().size());
-    share += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / FRAME_SECONDS;
-  }
-  state.counters["frame_share"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
+  rig.time_steps(state);
   state.SetLabel(SCENES[scene]);
 }
 BENCHMARK(BM_NamesRenderStep)

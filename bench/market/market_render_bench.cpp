@@ -18,7 +18,6 @@ namespace {
 
 using namespace vaq::engine;
 
-constexpr double FRAME_SECONDS = 1.0 / 60.0;
 const char* const TABS[] = {"浏览商品", "浏览商品", "成交记录", "发布商品", "主页"};
 
 // A reply of 30 listings of other players, 30 own ones and 50 history lines over the catalog.
@@ -69,19 +68,14 @@ void BM_MarketRenderStep(benchmark::State& state) {
     else if (auto* tall = dynamic_cast<vaq::features::market_view*>(shell.view("market_view"))) tall->_inspect(row);
   };
   if (which != 4 && !shell.view("market_view")) state.SkipWithError("the market page was not built");
-  double share = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+  rig.time_steps(state, [&] {
     shell._render();
     rig.driver.frame();
     if (which == 1) {
       open_dialog();
       rig.driver.frame();
     }
-    benchmark::DoNotOptimize(rig.driver.draw().batches().size());
-    share += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / FRAME_SECONDS;
-  }
-  state.counters["frame_share"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
+  });
   static const char* const LABELS[] = {"shelf", "shelf and dialog", "history", "listing form", "home page"};
   state.SetLabel(LABELS[which]);
 }

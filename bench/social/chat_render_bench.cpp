@@ -18,7 +18,6 @@ namespace {
 using namespace vaq::engine;
 namespace titles = vaq::shell::titles;
 
-constexpr double FRAME_SECONDS = 1.0 / 60.0;
 constexpr const char* PEER = "FRIEND01";
 
 // Twelve friends, the first with a chat of `messages` messages over a few days, mixed scripts and
@@ -62,15 +61,7 @@ void BM_FriendsRenderStep(benchmark::State& state) {
   rig.driver.frame(3);
   if (!shell.view("friends_view") || (messages > 0 && !shell.view("chat_view")))
     state.SkipWithError("the friends page was not built");
-  double share = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    shell._render();
-    rig.driver.frame();
-    benchmark::DoNotOptimize(rig.driver.draw().batches().size());
-    share += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / FRAME_SECONDS;
-  }
-  state.counters["frame_share"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
+  rig.time_steps(state);
   state.SetLabel(messages > 0 ? std::to_string(messages) + " messages" : "friend list");
 }
 BENCHMARK(BM_FriendsRenderStep)

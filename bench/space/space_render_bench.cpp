@@ -19,7 +19,6 @@ namespace {
 using namespace vaq::engine;
 namespace titles = vaq::shell::titles;
 
-constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
 enum page_kind { SPACE = 0, BOARD = 1, LIGHT = 2 };
 
@@ -123,15 +122,7 @@ void BM_SpaceRenderStep(benchmark::State& state) {
     state.SkipWithError("the showcase was not filled");
   else if (kind == BOARD && !view->find_child("RankMine", true))
     state.SkipWithError("the board was not filled");
-  double share = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    shell._render();
-    rig.driver.frame();
-    benchmark::DoNotOptimize(rig.driver.draw().batches().size());
-    share += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / FRAME_SECONDS;
-  }
-  state.counters["frame_share"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
+  rig.time_steps(state);
   state.SetLabel(label_of(kind));
 }
 BENCHMARK(BM_SpaceRenderStep)

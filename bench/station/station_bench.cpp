@@ -18,7 +18,6 @@ namespace {
 
 using namespace vaq::engine;
 
-constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
 struct station_rig : vaq::bench::offline_shell {
   explicit station_rig(Vec2 window) : offline_shell(window, "station") {
@@ -59,15 +58,7 @@ void BM_StationRenderStep(benchmark::State& state) {
   shell._render();
   rig.driver.frame(3);
   if (!shell.view("station_view")) state.SkipWithError("the station page was not built");
-  double share = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    shell._render();
-    rig.driver.frame();
-    benchmark::DoNotOptimize(rig.driver.draw().batches().size());
-    share += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / FRAME_SECONDS;
-  }
-  state.counters["frame_share"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
+  rig.time_steps(state);
   state.counters["pool"] = static_cast<double>(shell.game->pool.size());
   state.SetLabel(TABS[state.range(2)]);
 }

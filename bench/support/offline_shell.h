@@ -2,10 +2,13 @@
 // A shell in a headless window whose backend is unreachable: the content step fails at once and
 // the pages are drawn from the packaged data. The shell holds the program's registry; a bench may
 // add pages of its own before start().
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,6 +65,26 @@ class offline_shell {
     if (!wait) return;
     for (int i = 0; i < 200 && updates.syncing_content; ++i) driver.frame();
     driver.frame(3);
+  }
+
+  // Times `step` (a render of the shell and a frame when empty) once per iteration of `state`,
+  // after `untimed`, and reports its mean share of a 60 Hz frame as "frame_share".
+  void time_steps(benchmark::State& state, const std::function<void()>& step = {},
+                  const std::function<void()>& untimed = {}) {
+    double share = 0;
+    for (auto _ : state) {
+      if (untimed) untimed();
+      const auto begin = std::chrono::steady_clock::now();
+      if (step) {
+        step();
+      } else {
+        shell->_render();
+        driver.frame();
+      }
+      benchmark::DoNotOptimize(driver.draw().batches().size());
+      share += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() * 60.0;
+    }
+    state.counters["frame_share"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
   }
 
   std::filesystem::path folder;

@@ -19,7 +19,6 @@ namespace {
 
 using namespace vaq::engine;
 
-constexpr double FRAME_SECONDS = 1.0 / 60.0;
 const char* const STEPS[] = {"page rebuilt", "detail rebuilt", "kept view synchronised"};
 
 // A reply whose reading of today is ready, its six cards the first six of the packaged catalog.
@@ -81,18 +80,11 @@ void BM_TarotRenderStep(benchmark::State& state) {
     return;
   }
   const int step = static_cast<int>(state.range(2));
-  double share = 0;
-  for (auto _ : state) {
+  rig.time_steps(state, {}, [&] {
     if (step == 0) view->layout_key.clear();
     if (step == 1) view->detail_key.clear();
-    const auto start = std::chrono::steady_clock::now();
-    shell._render();
-    rig.driver.frame();
-    benchmark::DoNotOptimize(rig.driver.draw().batches().size());
-    share += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / FRAME_SECONDS;
-  }
+  });
   if (shell.view("tarot_view") != view) state.SkipWithError("the kept view was replaced");
-  state.counters["frame_share"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
   state.SetLabel(STEPS[step]);
 }
 BENCHMARK(BM_TarotRenderStep)

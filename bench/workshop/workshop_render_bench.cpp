@@ -17,7 +17,6 @@ namespace {
 
 using namespace vaq::engine;
 
-constexpr double FRAME_SECONDS = 1.0 / 60.0;
 constexpr int HELD_CARDS = 340;
 
 enum page { HOME, OVERVIEW, PICKER };
@@ -81,14 +80,7 @@ void BM_WorkshopRenderStep(benchmark::State& state) {
   rig.driver.frame(3);
   const char* field = shown == HOME ? "home_view" : "workshop_view";
   if (!shell.view(field)) state.SkipWithError("the page was not built");
-  double share = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    step(shell, rig, shown);
-    benchmark::DoNotOptimize(rig.driver.draw().batches().size());
-    share += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / FRAME_SECONDS;
-  }
-  state.counters["frame_share"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
+  rig.time_steps(state, [&] { step(shell, rig, shown); });
   state.SetLabel(LABELS[shown]);
 }
 BENCHMARK(BM_WorkshopRenderStep)
