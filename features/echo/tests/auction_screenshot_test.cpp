@@ -4,25 +4,15 @@
 // rewrites them). The rig's one-character pool keeps every name the same from run to run.
 #include <gtest/gtest.h>
 
-#include "features/echo/tests/names_rig.h"
-#include "ui/kit/tests/support/golden.h"
+#include "features/echo/tests/names_screenshots.h"
 
 namespace vaq::features::testing {
 namespace {
 
-constexpr const char* GOLDEN = "features/echo/tests/golden";
-
-using vaq::ui::testing::settled_picture;
-
-class AuctionScreenshots : public ::testing::TestWithParam<Vec2> {
+class AuctionScreenshots : public NamesScreenshots {
  protected:
-  std::string family() const { return GetParam().x > GetParam().y ? "landscape" : "portrait"; }
-  void shoot(names_player& p, const std::string& status, const std::string& name) {
-    p.settle();
-    p.shell().set_status(status);
-    p.shell()._render();
-    ASSERT_TRUE(p.rig->step_until([&] { return settled_picture(*p.shell().view("name_view")); }));
-    vaq::ui::testing::expect_matches_golden(p.driver(), GOLDEN, "auction_" + family() + "_" + name);
+  void shoot(names_player& p, const std::string& status, const std::string& shot) {
+    NamesScreenshots::shoot(p, status, "auction", shot);
   }
 };
 

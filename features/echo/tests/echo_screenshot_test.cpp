@@ -5,25 +5,15 @@
 // none is worn here: wearing goes by the text, and every name would read as worn).
 #include <gtest/gtest.h>
 
-#include "features/echo/tests/names_rig.h"
-#include "ui/kit/tests/support/golden.h"
+#include "features/echo/tests/names_screenshots.h"
 
 namespace vaq::features::testing {
 namespace {
 
-constexpr const char* GOLDEN = "features/echo/tests/golden";
-
-using vaq::ui::testing::settled_picture;
-
-class EchoScreenshots : public ::testing::TestWithParam<Vec2> {
+class EchoScreenshots : public NamesScreenshots {
  protected:
-  std::string family() const { return GetParam().x > GetParam().y ? "landscape" : "portrait"; }
-  void shoot(names_player& p, const std::string& status, const std::string& name) {
-    p.settle();
-    p.shell().set_status(status);
-    p.shell()._render();
-    ASSERT_TRUE(p.rig->step_until([&] { return settled_picture(*p.shell().view("name_view")); }));
-    vaq::ui::testing::expect_matches_golden(p.driver(), GOLDEN, "echo_" + family() + "_" + name);
+  void shoot(names_player& p, const std::string& status, const std::string& shot) {
+    NamesScreenshots::shoot(p, status, "echo", shot);
   }
 };
 
