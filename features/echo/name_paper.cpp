@@ -49,24 +49,6 @@ std::int64_t int_of(const Json& record, const char* key)
 // The paging buttons leave the page number at least a third of a narrow row.
 float pager_button_width(float w) { return std::min(200.0f, (w - 40) / 3); }
 
-float text_width(const Control& control, const std::string& text, float size)
-{
-  TextOptions o;
-  o.size = size;
-  return TextShaper::shared().measure(text, control.theme_font(), o).size.x;
-}
-
-// Left and right inner margins of `margin` in every state of the field.
-void narrow_margins(LineEdit& field, float margin)
-{
-  for (const char* state : {"normal", "read_only", "focus"})
-    if (StyleBoxRef box = field.theme_stylebox(state)) {
-      StyleBox tight = *box;
-      tight.content_margin.left = tight.content_margin.right = margin;
-      field.add_theme_stylebox_override(state, tight);
-    }
-}
-
 std::string two_places(double v)
 {
   char buf[64];
@@ -118,8 +100,9 @@ void name_paper::frame(const std::string& title, const std::string& subtitle, co
     text_at(*canvas, title, {150, 22, 520, 70}, 46).set_name("HeaderTitle");
     text_at(*canvas, subtitle, {152, 88, 700, 40}, 26, MUTED()).set_name("HeaderSubtitle");
     // In a narrow window the balance would reach over the subtitle: it moves up beside the title.
-    const bool crowded = W - 30 - text_width(*canvas, balance, 32) < 152 + text_width(*canvas, subtitle, 32) + 20;
-    const float left = 150 + 20 + std::min(520.0f, text_width(*canvas, title, 46));
+    using vaq::ui::text_fit::line_width;
+    const bool crowded = W - 30 - line_width(*canvas, balance, 32) < 152 + line_width(*canvas, subtitle, 32) + 20;
+    const float left = 150 + 20 + std::min(520.0f, line_width(*canvas, title, 46));
     auto& b = crowded ? fitted(*canvas, balance, {left, 20, W - 30 - left, 60}, 32, 26)
                       : text_at(*canvas, balance, {W - 30 - 900, 40, 900, 60}, 32);
     b.set_name("NameBalance");
@@ -236,7 +219,7 @@ float name_paper::position_filters(Node& parent, float w, const std::string& sco
     field.set_font_size(30);
     field.set_text(draft[i].is_string() ? draft[i].get<std::string>() : "");
     // A half-width panel leaves each field less than its usual inner margins need.
-    if (field_w < 80) narrow_margins(field, 4);
+    if (field_w < 80) vaq::ui::text_fit::tighten(field, 4);
     field.set_rect({x, y + caption_h + 2, field_w, 72});
     field.set_editable(!busy());
     field.text_changed.connect([this, scope, i](const std::string& text) { ui()[scope + "_draft"][i] = text; });

@@ -79,6 +79,19 @@ void tighten(Button& button, float margin) {
     }
 }
 
+void tighten(LineEdit& field, float margin) {
+  for (const char* state : {"normal", "read_only", "focus"})
+    if (StyleBoxRef box = field.theme_stylebox(state)) {
+      StyleBox tight = *box;
+      tight.content_margin.left = tight.content_margin.right = margin;
+      field.add_theme_stylebox_override(state, tight);
+    }
+}
+
+float line_width(const Control& control, const std::string& text, float size) {
+  return measured(control, text, size, -1, TextWrap::None).x;
+}
+
 Button& fit(Button& button, const Rect2& rect, float font, float floor) {
   const StyleBoxRef box = button.flat() ? nullptr : button.theme_stylebox("normal");
   const float margins = box ? box->content_margin.size().x : 0.0f;
