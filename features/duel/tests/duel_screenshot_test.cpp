@@ -22,6 +22,11 @@ class DuelScreenshots : public ::testing::TestWithParam<Vec2> {
   // The picture of what `p` shows, once nothing moves.
   void picture(duel_player& p, const std::string& name) {
     ASSERT_TRUE(p.settle());
+    // Every card shows its picture (the art comes off the network in its own time).
+    ASSERT_TRUE(p.until([&] {
+      Node* view = p.shell().view("dream_view");
+      return view && vaq::ui::testing::settled_picture(*view, [](const Control&) { return true; });
+    }));
     if (Control* subtitle = p.named("DreamSubtitle"); subtitle && !p.room().empty())
       if (auto* label = dynamic_cast<Label*>(subtitle)) label->set_text("房间码  ABCDEFGHJK");
     p.shell().dream_received = p.shell().now() - 1.5;

@@ -56,6 +56,7 @@ TEST_P(SpaceScreenshots, OnesOwnSpaceAndAsAVisitorSeesIt) {
   ASSERT_TRUE(owner.settle());
   ASSERT_TRUE(owner.rig->run(owner.shell()._buy("c1")));
   const auto opened = [](space_player& p, const std::string& code) {
+    if (!p.settle()) return ::testing::AssertionFailure() << "the shell did not become idle";
     _profile_open(p.shell(), code);
     return p.until([&] { return p.idle() && !p.shell().cloud->profile_data.empty() && p.named("ProfileTitle"); });
   };
