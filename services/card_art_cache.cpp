@@ -198,14 +198,15 @@ bool card_art_cache::begin_look(const std::string& url, bool picture) {
   return true;
 }
 
-// Packaged copies of the file name, found now (the packaged root may change later).
+// Where packaged copies of the file name would be, named now (the packaged root may change
+// later); whether they exist is left to the worker that reads them, off the frame thread.
 std::vector<std::string> card_art_cache::packaged_copies(const std::string& url, const std::string& digest) const {
   const std::string name = url.substr(public_prefix().size());
   const std::string extension = name.substr(name.find('.'));
   std::vector<std::string> paths;
   for (const std::string& candidate : {name, digest + extension}) {
     const std::string path = vaq::engine::Paths::resolve("res://assets/cards/content/" + candidate);
-    if (!path.empty() && vaq::engine::Files::exists(path)) paths.push_back(path);
+    if (!path.empty() && (paths.empty() || paths.back() != path)) paths.push_back(path);
   }
   return paths;
 }

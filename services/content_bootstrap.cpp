@@ -4,6 +4,7 @@
 #include <chrono>
 #include <future>
 #include <set>
+#include <thread>
 
 #include "engine/core/task_scheduler.h"
 #include "engine/core/work_pool.h"
@@ -121,15 +122,22 @@ void discard_copy(content_store* store, const std::string& data_dir) {
 }
 
 // Writing (and waiting for the disk) happens on a thread of its own, never in a frame; the reply
-// is copied for it. Its end wakes the frame loop.
-std::future<std::string> prepare_off_the_frame(const content_host& host, const Json& reply) {
+// goes with it and is freed there. Its end wakes the frame loop.
+std::future<std::string> prepare_off_the_frame(const content_host& host, Json reply) {
   const vaq::engine::TaskScheduler* scheduler = vaq::engine::detail::current_scheduler();
   vaq::engine::WakeSignalRef wake = scheduler ? scheduler->wake_signal() : nullptr;
-  return std::async(std::launch::async, [store = host.store, dir = data_folder(host), copy = reply, wake] {
+  return std::async(std::launch::async, [store = host.store, dir = data_folder(host), held = std::move(reply), wake]() mutable {
+    const Json copy = std::move(held);
     std::string error = prepare_copy(store, dir, copy);
     if (wake) wake->wake();
     return error;
   });
+}
+
+// What is left of the throw-away model takes a frame's worth of time to free; a thread of its
+// own frees it.
+void free_off_the_frame(std::unique_ptr<vaq::model::game_state> model) {
+  if (model) std::thread([gone = std::move(model)]() mutable { gone.reset(); }).detach();
 }
 
 Task<std::string> commit_off_the_frame(vaq::engine::WorkPool& pool, const content_host& host) {
@@ -150,12 +158,13 @@ Task<std::string> prepared(std::future<std::string>& writing) {
   co_return writing.get();
 }
 
+// Swapped, not assigned: the old content goes with the throw-away model, freed off the frame.
 void install(vaq::model::game_state& from, vaq::model::game_state& into) {
-  into.catalog = std::move(from.catalog);
-  into.cards = std::move(from.cards);
-  into.economy = std::move(from.economy);
-  into.station_config = std::move(from.station_config);
-  into.pool = std::move(from.pool);
+  std::swap(into.catalog, from.catalog);
+  std::swap(into.cards, from.cards);
+  std::swap(into.economy, from.economy);
+  std::swap(into.station_config, from.station_config);
+  std::swap(into.pool, from.pool);
 }
 
 }  // namespace
@@ -270,7 +279,9 @@ Task<bool> content_bootstrap::run(content_host host, client_updates& updates) {
   host.art->set_project_url(host.project_url);
   if (!host.art->prefetch((*reply)["files"]) || host.art->batch.empty()) co_return fail(updates, BAD_LIST);
   announce(updates, host, "正在更新卡牌数据…");
-  std::future<std::string> writing = prepare_off_the_frame(host, *reply);
+  const std::string version = (*reply)["content_version"].get<std::string>();
+  std::future<std::string> writing = prepare_off_the_frame(host, std::move(*reply));
+  reply.reset();
   vaq::engine::WorkPool writer(1);
   Task<bool> pictures = art_finished(*host.art, *host.clock);
   const bool all_here = co_await std::move(pictures);
@@ -288,8 +299,9 @@ Task<bool> content_bootstrap::run(content_host host, client_updates& updates) {
   if (auto error = co_await std::move(saving); !error.empty()) co_return fail(updates, error);
   if (vaq::model::game_state* game = host.current_model ? host.current_model() : nullptr)
     install(*scratch.model, *game);
+  free_off_the_frame(std::move(scratch.model));
 
-  updates.content_version = (*reply)["content_version"].get<std::string>();
+  updates.content_version = version;
   updates.startup_ready = true;
   updates.syncing_content = false;
   announce(updates, host, "卡牌数据已是最新。");
