@@ -118,51 +118,74 @@ vaq::engine::Task<void> step_task(services::content_host host, services::client_
   into = co_await std::move(step);
 }
 
-// One content step in a fresh client (new tree, new cache, nothing in memory) on `data_dir`.
-StepRun run_step(const std::string& data_dir) {
+// A fresh client (new tree, new cache, nothing in memory) on `data_dir`, as the program is when
+// its content step starts: its HTTP client, scene tree and card art cache were made at start-up
+// (the network thread runs) and outlive the step.
+struct Client {
   vaq::engine::SystemClock clock;
-  vaq::engine::SceneTree tree(clock);
+  vaq::engine::SceneTree tree{clock};
   vaq::engine::HttpClient http;
   services::client_updates updates;
   vaq::model::DiskStore disk;
-  vaq::model::FixedClock model_clock(1767225600.0);
+  vaq::model::FixedClock model_clock{1767225600.0};
   vaq::model::FixedSeedSource seeds;
-  services::content_store store(data_dir);
-  auto& art = tree.root().add<services::card_art_cache>(http, data_dir);
-  tree.root().add<vaq::engine::Node>("EveryFrame").set_process_callback([](double) {});
-  services::content_host host;
-  host.project_url = backend().server.base_url();
-  host.public_key = backend().server.settings().publishable_key;
-  host.http = &http;
-  host.clock = &clock;
-  host.art = &art;
-  host.new_model = [&](const std::string& path) {
-    vaq::model::ModelDeps deps{&disk, &model_clock, &seeds, backend().resources, data_dir};
-    services::content_model out{std::make_unique<vaq::model::game_state>(std::move(deps)), {}};
-    out.error = out.model->initialize(path);
-    return out;
-  };
-  host.store = &store;
-  host.data_dir = data_dir;
-  const auto begun = Clock::now();
-  host.on_step = [begun](const std::string& step) {
-    if (std::getenv("VAQ_BENCH_STEPS")) std::fprintf(stderr, "%8.2f ms %s\n", seconds_since(begun) * 1000.0, step.c_str());
-  };
-  std::optional<bool> result;
-  vaq::engine::FramePacer pacer(tree, 60);
-  StepRun run;
-  tree.tasks().spawn(step_task(host, updates, result));
-  while (!result) {
-    const auto t0 = Clock::now();
-    pacer.frame();
-    const double frame_ms = seconds_since(t0) * 1000.0;
-    if (std::getenv("VAQ_BENCH_STEPS") && frame_ms > 8)
-      std::fprintf(stderr, "%8.2f ms: a frame of %.2f ms\n", seconds_since(begun) * 1000.0, frame_ms);
-    run.longest_frame_ms = std::max(run.longest_frame_ms, frame_ms);
-    if (!result) pacer.wait();
+  std::string data_dir;
+  services::content_store store{data_dir};
+  services::card_art_cache& art;
+
+  explicit Client(std::string dir)
+      : data_dir(std::move(dir)), art(tree.root().add<services::card_art_cache>(http, data_dir)) {
+    tree.root().add<vaq::engine::Node>("EveryFrame").set_process_callback([](double) {});
   }
-  run.ok = *result;
-  run.downloads = art.downloads_started;
+
+  // One content step in the client's own loop.
+  StepRun run_step() {
+    services::content_host host;
+    host.project_url = backend().server.base_url();
+    host.public_key = backend().server.settings().publishable_key;
+    host.http = &http;
+    host.clock = &clock;
+    host.art = &art;
+    host.new_model = [this](const std::string& path) {
+      vaq::model::ModelDeps deps{&disk, &model_clock, &seeds, backend().resources, data_dir};
+      services::content_model out{std::make_unique<vaq::model::game_state>(std::move(deps)), {}};
+      out.error = out.model->initialize(path);
+      return out;
+    };
+    host.store = &store;
+    host.data_dir = data_dir;
+    const auto begun = Clock::now();
+    host.on_step = [begun](const std::string& step) {
+      if (std::getenv("VAQ_BENCH_STEPS")) std::fprintf(stderr, "%8.2f ms %s\n", seconds_since(begun) * 1000.0, step.c_str());
+    };
+    std::optional<bool> result;
+    vaq::engine::FramePacer pacer(tree, 60);
+    StepRun run;
+    tree.tasks().spawn(step_task(host, updates, result));
+    while (!result) {
+      const auto t0 = Clock::now();
+      pacer.frame();
+      const double frame_ms = seconds_since(t0) * 1000.0;
+      if (std::getenv("VAQ_BENCH_STEPS") && frame_ms > 8)
+        std::fprintf(stderr, "%8.2f ms: a frame of %.2f ms\n", seconds_since(begun) * 1000.0, frame_ms);
+      run.longest_frame_ms = std::max(run.longest_frame_ms, frame_ms);
+      if (!result) pacer.wait();
+    }
+    run.ok = *result;
+    run.downloads = art.downloads_started;
+    return run;
+  }
+};
+
+// One content step in a fresh client on `data_dir`; only the step is timed.
+StepRun timed_step(benchmark::State& state, const std::string& data_dir) {
+  state.PauseTiming();
+  auto client = std::make_unique<Client>(data_dir);
+  state.ResumeTiming();
+  StepRun run = client->run_step();
+  state.PauseTiming();
+  client.reset();
+  state.ResumeTiming();
   return run;
 }
 
@@ -173,7 +196,7 @@ void BM_ColdContentStep(benchmark::State& state) {
     state.PauseTiming();
     const std::string dir = vaq::server::testing::make_temp_dir("vaq-content-bench-cold-");
     state.ResumeTiming();
-    run = run_step(dir);
+    run = timed_step(state, dir);
     if (!run.ok) state.SkipWithError("content step failed");
     state.PauseTiming();
     fs::remove_all(dir);
@@ -186,10 +209,10 @@ void BM_ColdContentStep(benchmark::State& state) {
 void BM_WarmContentStep(benchmark::State& state) {
   backend();
   const std::string dir = vaq::server::testing::make_temp_dir("vaq-content-bench-warm-");
-  if (!run_step(dir).ok) state.SkipWithError("first content step failed");
+  if (!Client(dir).run_step().ok) state.SkipWithError("first content step failed");
   StepRun run;
   for (auto _ : state) {
-    run = run_step(dir);
+    run = timed_step(state, dir);
     if (!run.ok) state.SkipWithError("content step failed");
   }
   state.counters["pictures_downloaded"] = static_cast<double>(run.downloads);
