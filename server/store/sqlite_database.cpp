@@ -87,10 +87,23 @@ private:
     bool listed_ = false;
 };
 
+// SQLite counts every allocation under one process-wide mutex unless told not to; with a
+// connection per thread that mutex was the busiest lock of a sync. Takes effect only before the
+// library's first use in the process.
+void configure_library_once()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 class SqliteConnection : public Connection {
 public:
     SqliteConnection(const std::string& path, const std::string& synchronous, bool auto_checkpoint)
     {
+        configure_library_once();
         int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
         if (rc != SQLITE_OK) {
