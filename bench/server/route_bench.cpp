@@ -1,8 +1,9 @@
 // vaq_game's sync beside the same server's trivial routine (vaq_client_update), one route at a
 // time, against a real vaq-server on loopback (SQLite) serving the packaged content release:
 //   BM_Routes/64      64 clients (threads, one keep-alive connection and one player each) run only
-//                     sync for VAQ_BENCH_SECONDS, then only the trivial routine as long; the
-//                     counters give each route's requests/s and p99 and their ratios.
+//                     sync for VAQ_BENCH_SECONDS, then sync asking for gzip as the game client
+//                     does (kept as it came, not inflated), then only the trivial routine as
+//                     long; the counters give each route's requests/s and p99 and their ratios.
 //   BM_SingleClient   one client, the same two phases, on a server of 7 threads and on one of 1
 //                     thread; the ratios are 7 threads ÷ 1 thread.
 // With VAQ_BENCH_BEFORE_SERVER naming another vaq-server binary (an older build), each benchmark
@@ -59,8 +60,10 @@ struct Phase {
 };
 
 // Every client posts the route over and over until the time is up.
-Phase run_phase(std::vector<std::unique_ptr<Client>>& clients, const std::string& path, const std::string& body)
+Phase run_phase(std::vector<std::unique_ptr<Client>>& clients, const std::string& path, const std::string& body,
+                bool gzip = false)
 {
+    for (auto& c : clients) c->ask_gzip(gzip);
     std::vector<std::vector<double>> times(clients.size());
     std::vector<long> errors(clients.size(), 0);
     std::vector<std::size_t> bytes(clients.size(), 0);
@@ -78,6 +81,7 @@ Phase run_phase(std::vector<std::unique_ptr<Client>>& clients, const std::string
             }
         });
     for (auto& t : threads) t.join();
+    for (auto& c : clients) c->ask_gzip(false);
     const double elapsed = std::chrono::duration<double>(Clock_::now() - t0).count();
     Phase p;
     std::vector<double> all;
@@ -148,13 +152,18 @@ void BM_Routes(benchmark::State& state)
     for (auto _ : state) {
         const auto t0 = Clock_::now();
         const Phase sync = run_phase(s.clients, SYNC_PATH, SYNC_BODY);
+        const Phase gzip = run_phase(s.clients, SYNC_PATH, SYNC_BODY, true);
         const Phase trivial = run_phase(s.clients, TRIVIAL_PATH, TRIVIAL_BODY);
         state.SetIterationTime(std::chrono::duration<double>(Clock_::now() - t0).count());
         phase_counters(state, "sync", sync);
+        phase_counters(state, "sync_gzip", gzip);
         phase_counters(state, "trivial", trivial);
         state.counters["sync_reply_kib"] = static_cast<double>(sync.reply_bytes) / 1024.0;
+        state.counters["sync_gzip_reply_kib"] = static_cast<double>(gzip.reply_bytes) / 1024.0;
         state.counters["ratio_per_s_sync_trivial"] = sync.per_second / trivial.per_second;
         state.counters["ratio_p99_sync_trivial"] = sync.p99 / trivial.p99;
+        state.counters["ratio_per_s_sync_gzip_trivial"] = gzip.per_second / trivial.per_second;
+        state.counters["ratio_p99_sync_gzip_trivial"] = gzip.p99 / trivial.p99;
         if (!before) continue;
         const Phase old_sync = run_phase(before->clients, SYNC_PATH, SYNC_BODY);
         const Phase old_trivial = run_phase(before->clients, TRIVIAL_PATH, TRIVIAL_BODY);

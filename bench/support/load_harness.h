@@ -61,7 +61,8 @@ public:
         : base_(std::move(other.base_)),
           curl_(std::exchange(other.curl_, nullptr)),
           headers_(std::exchange(other.headers_, nullptr)),
-          auth_(std::exchange(other.auth_, nullptr))
+          auth_(std::exchange(other.auth_, nullptr)),
+          gzip_(std::exchange(other.gzip_, nullptr))
     {
     }
     Client& operator=(Client&&) = delete;
@@ -69,7 +70,18 @@ public:
     {
         curl_slist_free_all(headers_);
         curl_slist_free_all(auth_);
+        curl_slist_free_all(gzip_);
         curl_easy_cleanup(curl_);
+    }
+    // Asks for replies in gzip, as the game client does, and keeps them as they came: the
+    // bench measures the service, not inflating on the load generator's cores.
+    void ask_gzip(bool on)
+    {
+        curl_slist_free_all(gzip_);
+        gzip_ = nullptr;
+        if (!on) return;
+        for (curl_slist* h = auth_ ? auth_ : headers_; h; h = h->next) gzip_ = curl_slist_append(gzip_, h->data);
+        gzip_ = curl_slist_append(gzip_, "Accept-Encoding: gzip");
     }
     void set_token(const std::string& t)
     {
@@ -90,7 +102,8 @@ public:
         curl_easy_setopt(curl_, CURLOPT_URL, (base_ + path).c_str());
         curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, 30000L);
-        curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, auth_ ? auth_ : headers_);
+        curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, gzip_ ? gzip_ : auth_ ? auth_ : headers_);
+        curl_easy_setopt(curl_, CURLOPT_HTTP_CONTENT_DECODING, 0L);
         curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.c_str());
         curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, collect);
@@ -106,6 +119,7 @@ private:
     CURL* curl_;
     curl_slist* headers_ = nullptr;
     curl_slist* auth_ = nullptr;
+    curl_slist* gzip_ = nullptr;
 };
 
 

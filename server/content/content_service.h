@@ -6,6 +6,7 @@
 #include <string>
 
 #include "server/content/release.h"
+#include "server/http/body_encoding.h"
 #include "server/core/clock.h"
 #include "server/store/database.h"
 
@@ -17,6 +18,8 @@ struct CurrentContent {
     Json catalog;  // with artwork addresses
     Json files;    // [{url, sha256, size}]
     std::string catalog_text, economy_text, station_text;
+    // Made once per release, for peers that take gzip.
+    DeflateMemo catalog_deflated{9}, economy_deflated{9}, station_deflated{9};
     std::string bootstrap_text, resources_text;
 };
 

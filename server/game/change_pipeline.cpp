@@ -208,7 +208,8 @@ RoutineReply ChangePipeline::answer(const std::string& user_id, const ChangePlan
     std::shared_ptr<const std::string> printed =
         a.unchanged ? std::shared_ptr<const std::string>(a.unchanged, &a.unchanged->text)
                     : std::make_shared<const std::string>(model::dump_json(a.state));
-    BodyPieces record = game_.record_pieces(content, state, printed, a.revision, user_id, c);
+    BodyPieces record = game_.record_pieces(content, state, printed, a.revision, user_id, c,
+                                            a.unchanged ? &a.unchanged->text_deflated : nullptr);
     if (plan.reply == ReplyForm::record) return {std::nullopt, {}, std::move(record)};
     return {std::nullopt, with_game(reply, record.joined())};
 }

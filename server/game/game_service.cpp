@@ -101,10 +101,10 @@ namespace {
 class PieceWriter {
 public:
     std::string& small() { return own_; }
-    void shared(std::string_view piece, std::shared_ptr<const void> owner)
+    void shared(std::string_view piece, std::shared_ptr<const void> owner, const DeflateMemo* memo = nullptr)
     {
         cut();
-        parts_.push_back({0, 0, piece, std::move(owner)});
+        parts_.push_back({0, 0, piece, std::move(owner), memo});
     }
     BodyPieces finish()
     {
@@ -112,7 +112,7 @@ public:
         auto own = std::make_shared<const std::string>(std::move(own_));
         BodyPieces out;
         for (Part& p : parts_) {
-            if (p.owner) out.add(p.view, std::move(p.owner));
+            if (p.owner) out.add(p.view, std::move(p.owner), p.memo);
             else out.add(std::string_view(*own).substr(p.offset, p.length), own);
         }
         return out;
@@ -123,10 +123,11 @@ private:
         std::size_t offset, length;  // in own_, when not shared
         std::string_view view;
         std::shared_ptr<const void> owner;
+        const DeflateMemo* memo = nullptr;
     };
     void cut()
     {
-        if (own_.size() > done_) parts_.push_back({done_, own_.size() - done_, {}, nullptr});
+        if (own_.size() > done_) parts_.push_back({done_, own_.size() - done_, {}, nullptr, nullptr});
         done_ = own_.size();
     }
     std::string own_;
@@ -144,7 +145,7 @@ std::string GameService::record_text(const GameContent& content, const Json& sta
 
 BodyPieces GameService::record_pieces(const GameContent& content, const Json& state,
                                       const std::shared_ptr<const std::string>& state_text, std::int64_t revision,
-                                      const std::string& user_id, Connection* c)
+                                      const std::string& user_id, Connection* c, const DeflateMemo* state_memo)
 {
     std::int64_t now = clock_.unix_seconds();
     auto rules = content.rules();
@@ -155,17 +156,17 @@ BodyPieces GameService::record_pieces(const GameContent& content, const Json& st
     PieceWriter w;
     std::string& out = w.small();
     out += "{\"state\":";
-    w.shared(*state_text, state_text);
+    w.shared(*state_text, state_text, state_memo);
     out += ",\"revision\":";
     out += std::to_string(revision);
     out += ",\"content_version\":";
     out += Json(content.version()).dump();
     out += ",\"catalog\":";
-    w.shared(src->catalog_text, src);
+    w.shared(src->catalog_text, src, &src->catalog_deflated);
     out += ",\"economy\":";
-    w.shared(src->economy_text, src);
+    w.shared(src->economy_text, src, &src->economy_deflated);
     out += ",\"station_config\":";
-    w.shared(src->station_text, src);
+    w.shared(src->station_text, src, &src->station_deflated);
     out += ",\"pack_price\":";
     out += std::to_string(price);
     out += ",\"server_time\":";

@@ -66,7 +66,8 @@ public:
     // (`state` as printed).
     BodyPieces record_pieces(const GameContent& content, const Json& state,
                              const std::shared_ptr<const std::string>& state_text, std::int64_t revision,
-                             const std::string& user_id, Connection* c = nullptr);
+                             const std::string& user_id, Connection* c = nullptr,
+                             const DeflateMemo* state_memo = nullptr);
     // Replaces the default of a record member (e.g. "friend_workshop" → {incoming: [], outgoing: []}).
     void set_record_member(const std::string& name, RecordMember member);
 

@@ -9,6 +9,7 @@
 
 #include "model/json.h"
 #include "server/content/content_service.h"
+#include "server/http/body_encoding.h"
 
 namespace vaq::server {
 
@@ -16,6 +17,7 @@ namespace vaq::server {
 struct ReadState {
     model::Json state;
     std::string text;  // model::dump_json(state)
+    DeflateMemo text_deflated{};
 };
 
 // Each player's last read in this process: a stored text seen before is answered without

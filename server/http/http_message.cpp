@@ -23,8 +23,12 @@ std::string HttpRequest::query_param(const std::string& name) const
     return {};
 }
 
-void BodyPieces::add(std::string_view piece, std::shared_ptr<const void> owner)
+void BodyPieces::add(std::string_view piece, std::shared_ptr<const void> owner, const DeflateMemo* memo)
 {
+    if (memo) {
+        memos.resize(pieces.size(), nullptr);
+        memos.push_back(memo);
+    }
     pieces.push_back(piece);
     owners.push_back(std::move(owner));
 }

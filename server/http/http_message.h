@@ -25,12 +25,15 @@ struct HttpRequest {
 
 // A body in pieces, some of them shared with what stays (a release's catalog text): sent as they
 // are, so a large answer is neither joined nor copied.
+class DeflateMemo;
+
 struct BodyPieces {
     std::vector<std::string_view> pieces;
     std::vector<std::shared_ptr<const void>> owners;  // keep the pieces alive
+    std::vector<const DeflateMemo*> memos;             // a piece's deflated form kept by its owner, or null
 
-    // A piece owned by `owner`.
-    void add(std::string_view piece, std::shared_ptr<const void> owner);
+    // A piece owned by `owner`, with the memo of its deflated form that the owner keeps.
+    void add(std::string_view piece, std::shared_ptr<const void> owner, const DeflateMemo* memo = nullptr);
     // A piece of its own.
     void add(std::string piece);
     std::size_t size() const;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "server/http/body_encoding.h"
+
 namespace vaq::server::transport {
 
 namespace {
@@ -148,11 +150,26 @@ private:
         } catch (...) {
             res = HttpResponse::json(500, kInternalError);
         }
+        if (!res.pieces.empty()) encode(plain, res);
         if (plain.method == "HEAD") {  // size kept below
             res.body.clear();
             res.pieces = {};
         }
         reply(std::move(res), req.keep_alive() && !shared_->stopping, plain.method == "HEAD");
+    }
+
+    // A large record goes in gzip to a peer that takes it: a tenth of the bytes to move.
+    static void encode(const HttpRequest& req, HttpResponse& res)
+    {
+        res.headers.emplace_back("Vary", "Accept-Encoding");
+        const std::string* accept = req.header("accept-encoding");
+        if (req.method == "HEAD" || !accept || !accepts_gzip(*accept)) return;
+        try {
+            res.pieces = gzip_pieces(res.pieces);
+            res.headers.emplace_back("Content-Encoding", "gzip");
+        } catch (const std::exception&) {
+            // Without a deflate stream the plain body still answers.
+        }
     }
 
     void reply(HttpResponse res, bool keep_alive, bool head = false)

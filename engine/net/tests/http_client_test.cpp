@@ -61,6 +61,12 @@ TEST_F(HttpClientTest, GetAndPostCarryStatusHeadersAndBody) {
   ASSERT_TRUE(bad.ok());
   EXPECT_FALSE(parse_json(bad.body).has_value());
 
+  // A body sent in gzip reaches the caller as it was before.
+  auto packed = run(get("/gzip?n=100000"));
+  ASSERT_TRUE(packed.ok()) << packed.error;
+  EXPECT_EQ(packed.header("content-encoding"), "gzip");
+  EXPECT_EQ(packed.body, std::string(100000, 'x'));
+
   // A reply with an error status is still a completed exchange.
   auto missing = run(get("/status?code=426"));
   EXPECT_TRUE(missing.ok());
@@ -93,6 +99,9 @@ TEST_F(HttpClientTest, BadServersEndInTheirOwnCodes) {
       {"/bytes?n=10485760", 2097152, 10, HttpResultCode::body_too_large, 200},
       {"/chunked?n=3000000", 2097152, 10, HttpResultCode::body_too_large, 200},
       {"/bytes?n=2097152", 2097152, 10, HttpResultCode::ok, 200},
+      // ~10 KB on the wire that inflate past the limit.
+      {"/gzip?n=10485760", 2097152, 10, HttpResultCode::body_too_large, 200},
+      {"/gzip?n=2097152", 2097152, 10, HttpResultCode::ok, 200},
       {"/stall", 1 << 20, 0.3, HttpResultCode::timeout, 0},
       {"/drop", 1 << 20, 10, HttpResultCode::connection_error, 0},
       {"/garbage", 1 << 20, 10, HttpResultCode::connection_error, 0},

@@ -7,6 +7,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <optional>
@@ -28,6 +29,20 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 namespace {
+
+std::string gzip_of(const std::string& text) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, static_cast<uLong>(text.size())) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(out.size() - z.avail_out);
+  deflateEnd(&z);
+  return out;
+}
 
 std::string query_value(const std::string& target, const std::string& key) {
   auto q = target.find('?');
@@ -161,6 +176,12 @@ class TestServer::Impl {
     } else if (path == "/bytes" || path == "/chunked") {
       res.body() = std::string(static_cast<std::size_t>(number(query_value(target, "n"), 10)), 'x');
       if (path == "/chunked") res.chunked(true);
+    } else if (path == "/gzip") {
+      res.body() = std::string(static_cast<std::size_t>(number(query_value(target, "n"), 10)), 'x');
+      if (std::string(req[http::field::accept_encoding]).find("gzip") != std::string::npos) {
+        res.body() = gzip_of(res.body());
+        res.set(http::field::content_encoding, "gzip");
+      }
     } else if (path == "/redirect") {
       res.result(http::status::found);
       res.set(http::field::location, "/hello");

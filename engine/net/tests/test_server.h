@@ -4,6 +4,7 @@
 //   /hello             200 "hello"
 //   /bytes?n=N         N bytes with a Content-Length
 //   /chunked?n=N       N bytes, chunked (no length known in advance)
+//   /gzip?n=N          N bytes, in gzip when the request takes it
 //   /redirect          302 to /hello
 //   /status?code=N     that status
 //   /slow?ms=N         answers after N ms

@@ -55,6 +55,8 @@ HttpResult HttpClient::perform(const std::string& method, const std::string& pat
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collect_header);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &r.headers);
+    if (!accept_encoding.empty()) curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, accept_encoding.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, decode ? 1L : 0L);
     curl_slist* headers = nullptr;
     if (send_apikey) headers = curl_slist_append(headers, ("apikey: " + apikey_).c_str());
     headers = curl_slist_append(headers, "Content-Type: application/json");

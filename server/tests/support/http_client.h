@@ -22,6 +22,8 @@ public:
     std::map<std::string, std::string> extra;        // further headers (X-Vaq-Build, …)
     bool send_apikey = true;
     long timeout_ms = 30000;                         // the whole exchange
+    std::string accept_encoding = "gzip";            // as the game client asks; empty: not asked
+    bool decode = true;                              // false: the body as it came on the wire
 
     HttpResult post(const std::string& path, const Json& body, bool authenticated = true) const;
     HttpResult post_raw(const std::string& path, const std::string& body, bool authenticated = true) const;
