@@ -143,11 +143,19 @@ class realtime_backend {
     for (const auto& a : hello["accounts"]) accounts.push_back({a["user_id"], a["token"]});
   }
   ~realtime_backend() {
+    // The end of its control line ends the backend cleanly, its data folder removed; a
+    // terminated one would leave the folder behind.
     if (in_) std::fclose(in_);
     if (out_) std::fclose(out_);
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
+    if (pid_ <= 0) return;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::waitpid(pid_, nullptr, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= give_up) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
   int publish(const std::string& table, const Json& record) {
