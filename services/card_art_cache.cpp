@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/core/scene_tree.h"
+#include "engine/core/task_scheduler.h"
 #include "engine/image/image_codec.h"
 #include "engine/image/image_ops.h"
 #include "engine/io/crypto.h"
@@ -157,7 +158,9 @@ bool card_art_cache::prefetch(const Json& files) {
     if (digest.empty() || sha->get<std::string>() != digest || bytes == 0) return false;
     accepted.emplace_back(url->get<std::string>(), bytes);
   }
-  batch = std::move(accepted);
+  earlier_batch_ = std::exchange(batch, std::move(accepted));
+  earlier_sizes_ = expected_sizes;
+  listed_new_.clear();
   for (const auto& [url, size] : batch) expected_sizes[url] = size;
   // Copied: a picture that loads at once may make a listener hand over another list.
   const auto listed = batch;
@@ -165,12 +168,44 @@ bool card_art_cache::prefetch(const Json& files) {
   std::vector<std::pair<std::string, std::vector<std::string>>> looks;
   for (const auto& entry : listed) {
     if (!begin_look(entry.first, false)) continue;
+    listed_new_.insert(entry.first);
     looks.emplace_back(entry.first, packaged_copies(entry.first, content_hash(entry.first)));
-    if (looks.size() == LIST_LOOK_CHUNK) start(look_list(std::exchange(looks, {})));
+    if (looks.size() == LIST_LOOK_CHUNK) {
+      ++list_looks_;
+      start(look_list(std::exchange(looks, {})));
+    }
   }
-  if (!looks.empty()) start(look_list(std::move(looks)));
+  if (!looks.empty()) {
+    ++list_looks_;
+    start(look_list(std::move(looks)));
+  }
   progress_changed.emit();
   return true;
+}
+
+void card_art_cache::withdraw_list() {
+  batch = std::move(earlier_batch_);
+  expected_sizes = std::move(earlier_sizes_);
+  earlier_batch_ = batch;
+  earlier_sizes_ = expected_sizes;
+  for (const std::string& url : std::exchange(listed_new_, {})) {
+    if (!pending.contains(url) || wanted_.contains(url)) continue;
+    if (const auto queued = std::find(queue.begin(), queue.end(), url); queued != queue.end()) {
+      queue.erase(queued);
+      pending.erase(url);
+      if (const auto sent = ahead_.find(url); sent != ahead_.end()) {
+        sent->second.cancel();
+        ahead_.erase(sent);
+      }
+      continue;
+    }
+    // Being looked for or downloaded: it ends where it is (see look_list and download).
+    withdrawn_.insert(url);
+  }
+  progress_changed.emit();
+  // A download in flight gives up in the next frame that runs; one is made to run.
+  if (const vaq::engine::TaskScheduler* scheduler = vaq::engine::detail::current_scheduler())
+    scheduler->wake_signal()->wake();
 }
 
 void card_art_cache::request_art(const std::string& url) { ask(url, true); }
@@ -189,6 +224,8 @@ bool card_art_cache::begin_look(const std::string& url, bool picture) {
   }
   if (pending.contains(url)) {
     if (picture) wanted_.insert(url);
+    // Asked for again after its list was withdrawn: it is fetched after all.
+    withdrawn_.erase(url);
     return false;
   }
   if (content_hash(url).empty()) return false;

@@ -75,6 +75,11 @@ class card_art_cache : public vaq::engine::Node {
 
   void request_art(const std::string& url);
   bool prefetch(const vaq::engine::Json& files);
+  // Takes back the last accepted list, for a caller that handed it over before the content
+  // naming it was known to be good: the list before it is the batch again, and the addresses it
+  // set on their way (that no card asked for since) stop without counting as failed. Files
+  // already kept stay: every file is checked whenever it is read.
+  void withdraw_list();
   std::string progress_text() const;
   std::string content_hash(std::string_view url) const;
   bool verified(std::string_view url, std::string_view bytes, std::int64_t expected = 0) const;
@@ -90,6 +95,8 @@ class card_art_cache : public vaq::engine::Node {
   vaq::engine::TextureRef texture(const std::string& url) const;
   // Downloads running or queued, or files being looked for on disk or checked.
   bool busy() const { return running > 0 || !queue.empty() || looking_ > 0; }
+  // A list's files are still being looked for on disk (those missing are then queued and sent).
+  bool looking_at_list() const { return list_looks_ > 0; }
   std::string disk_path(std::string_view digest) const;
 
   vaq::engine::Signal<std::string, vaq::engine::TextureRef> loaded;
@@ -138,11 +145,18 @@ class card_art_cache : public vaq::engine::Node {
   std::string project_url_;
   // Addresses a card asked for while they were only being checked: decoded once they are here.
   std::set<std::string> wanted_;
+  // What the last accepted list replaced, and the addresses it set on their way.
+  std::vector<std::pair<std::string, std::int64_t>> earlier_batch_;
+  std::map<std::string, std::int64_t> earlier_sizes_;
+  std::set<std::string> listed_new_;
+  // Withdrawn while still pending: looked for on disk still, never fetched from the network.
+  std::set<std::string> withdrawn_;
   // The first attempts of the next queued addresses, already handed to the network's lane for
   // picture downloads: one goes out the moment a running download ends there, not a frame later.
   // The fetch that takes the address from the queue takes its exchange from here.
   std::map<std::string, vaq::engine::HttpExchange> ahead_;
   int looking_ = 0;
+  int list_looks_ = 0;
   std::uint64_t picture_frame_ = 0;
   int pictures_this_frame_ = 0;
   vaq::engine::WorkPool pool_{WORKERS};

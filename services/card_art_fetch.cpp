@@ -139,10 +139,13 @@ Task<void> card_art_cache::look_locally(std::string url, std::vector<std::string
     if (found.here) {
       Task<void> settling = settle(url, std::move(found.picture));
       co_await std::move(settling);
+    } else if (withdrawn_.erase(url)) {
+      pending.erase(url);
     } else {
       queue.push_back(url);
       start_downloads();
     }
+    withdrawn_.erase(url);
     --looking_;
     wake_when_idle();
     co_return;
@@ -171,13 +174,20 @@ Task<void> card_art_cache::look_list(std::vector<std::pair<std::string, std::vec
     if (found[i].here) {
       Task<void> settling = settle(url, std::nullopt);
       co_await std::move(settling);
+    } else if (withdrawn_.erase(url)) {
+      pending.erase(url);
     } else {
       queue.push_back(url);
       queued = true;
     }
+    withdrawn_.erase(url);
     --looking_;
   }
   if (queued) start_downloads();
+  // Whoever waits for the list's downloads to be sent looks at once.
+  if (--list_looks_ == 0)
+    if (const vaq::engine::TaskScheduler* scheduler = vaq::engine::detail::current_scheduler())
+      scheduler->wake_signal()->wake();
   wake_when_idle();
 }
 
@@ -242,10 +252,12 @@ Task<void> card_art_cache::fetch(std::string url) {
     Task<void> settling = settle(url, std::move(found.picture));
     co_await std::move(settling);
   } else {
-    failures.insert(url);
+    // A withdrawn address stops without having failed.
+    if (!withdrawn_.contains(url)) failures.insert(url);
     pending.erase(url);
     wanted_.erase(url);
   }
+  withdrawn_.erase(url);
   --looking_;
   progress_changed.emit();
   wake_when_idle();
@@ -269,23 +281,33 @@ Task<card_art_cache::Found> card_art_cache::download(std::string url) {
   for (double pause : pauses) {
     if (pause > 0) {
       co_await vaq::engine::seconds(pause);
+      if (withdrawn_.contains(url)) co_return Found{};
       Task<void> slot = download_slot();
       co_await std::move(slot);
     }
-    vaq::engine::HttpExchange exchange;
-    ++downloads_started;
-    if (auto sent = ahead_.find(url); pause == 0 && sent != ahead_.end()) {
-      exchange = std::move(sent->second);
-      ahead_.erase(sent);
-    } else {
-      Files::make_dirs(art_dir());
-      exchange = http_.start(download_request(url));
+    vaq::engine::HttpResponse reply;
+    bool given_up = false;
+    for (;;) {
+      vaq::engine::HttpExchange exchange;
+      ++downloads_started;
+      if (auto sent = ahead_.find(url); pause == 0 && sent != ahead_.end()) {
+        exchange = std::move(sent->second);
+        ahead_.erase(sent);
+      } else {
+        Files::make_dirs(art_dir());
+        exchange = http_.start(download_request(url));
+      }
+      given_up = false;
+      Task<vaq::engine::HttpResponse> waiting =
+          http_.wait(exchange, static_cast<double>(timings.attempt_wait_ms) / 1000.0,
+                     [this, &url, &given_up] { return given_up = withdrawn_.contains(url); });
+      reply = co_await std::move(waiting);
+      exchange.cancel();
+      // Asked for again while it was giving up: the attempt goes out again, in the same slot.
+      if (!given_up || withdrawn_.contains(url)) break;
     }
-    Task<vaq::engine::HttpResponse> waiting =
-        http_.wait(exchange, static_cast<double>(timings.attempt_wait_ms) / 1000.0);
-    const auto reply = co_await std::move(waiting);
-    exchange.cancel();
     release_download_slot();
+    if (given_up) co_return Found{};
     if (!reply.ok() || reply.status != 200) continue;
     const bool picture = wanted_.contains(url);
     Found found;

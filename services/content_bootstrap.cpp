@@ -56,17 +56,39 @@ std::string outline_defect(const std::optional<Json>& reply) {
   return {};
 }
 
-// The model's cards must each name a listed picture; checked before any download starts.
-std::string listing_defect(const Json& files, const vaq::model::game_state& scratch) {
+// The addresses of the file list, nothing when an entry is malformed.
+std::optional<std::set<std::string>> listed_addresses(const Json& files) {
   std::set<std::string> listed;
   for (const Json& entry : files) {
     const auto url = entry.is_object() ? entry.find("url") : entry.end();
-    if (!entry.is_object() || url == entry.end() || !url->is_string()) return BAD_LIST;
+    if (!entry.is_object() || url == entry.end() || !url->is_string()) return std::nullopt;
     listed.insert(url->get<std::string>());
   }
+  return listed;
+}
+
+// The model's cards must each name a listed picture.
+std::string listing_defect(const Json& files, const vaq::model::game_state& scratch) {
+  const auto listed = listed_addresses(files);
+  if (!listed) return BAD_LIST;
   for (const auto& entry : scratch.cards)
-    if (!listed.contains(member_text(entry.card, "artwork"))) return "卡牌数据清单不完整，请重新检查。";
+    if (!listed->contains(member_text(entry.card, "artwork"))) return "卡牌数据清单不完整，请重新检查。";
   return {};
+}
+
+// Whether the pictures may be on their way while the model checks the content: the list is not
+// empty and every card of the reply's own catalog, as the model would hold it, names a listed
+// picture. Any other reply is checked whole first, so its defects are found before a download.
+bool may_fetch_while_checking(const Json& reply) {
+  const Json& files = reply["files"];
+  const Json& catalog = reply["catalog"];
+  const auto cards = catalog.find("cards");
+  if (files.empty() || cards == catalog.end() || !cards->is_array()) return false;
+  const auto listed = listed_addresses(files);
+  if (!listed) return false;
+  for (const Json& card : *cards)
+    if (!listed->contains(member_text(card, "artwork"))) return false;
+  return true;
 }
 
 // Plain http only to the loopback service, as the connection check allows it.
@@ -93,6 +115,10 @@ Task<bool> art_finished(card_art_cache& art, const vaq::engine::Clock& clock) {
   for (const auto& [url, size] : art.batch)
     if (!art.completed.contains(url) || art.failures.contains(url)) co_return false;
   co_return true;
+}
+
+Task<void> sent_out(card_art_cache& art) {
+  co_await vaq::engine::until_woken([&] { return !art.looking_at_list(); });
 }
 
 Json local_copy_of(const Json& reply) {
@@ -273,11 +299,23 @@ Task<bool> content_bootstrap::run(content_host host, client_updates& updates) {
   std::optional<Json> reply = co_await std::move(replying);
   if (auto defect = outline_defect(reply); !defect.empty()) co_return fail(updates, defect);
 
-  if (!scratch.error.empty() || !scratch.model) co_return fail(updates, scratch.error.empty() ? NO_CONTENT : scratch.error);
-  if (auto defect = reply_defect(reply, *scratch.model); !defect.empty()) co_return fail(updates, defect);
-
   host.art->set_project_url(host.project_url);
-  if (!host.art->prefetch((*reply)["files"]) || host.art->batch.empty()) co_return fail(updates, BAD_LIST);
+  // The pictures come while the model checks the content (each file checked as it comes); a
+  // refused content takes its list back.
+  const bool early = may_fetch_while_checking(*reply) && host.art->prefetch((*reply)["files"]);
+  if (early) {
+    // The list's downloads reach the network before the checks keep this thread busy.
+    Task<void> sent = sent_out(*host.art);
+    co_await std::move(sent);
+  }
+  std::string refused;
+  if (!scratch.error.empty() || !scratch.model) refused = scratch.error.empty() ? NO_CONTENT : scratch.error;
+  else refused = reply_defect(reply, *scratch.model);
+  if (!refused.empty()) {
+    if (early) host.art->withdraw_list();
+    co_return fail(updates, refused);
+  }
+  if (!early && (!host.art->prefetch((*reply)["files"]) || host.art->batch.empty())) co_return fail(updates, BAD_LIST);
   announce(updates, host, "正在更新卡牌数据…");
   const std::string version = (*reply)["content_version"].get<std::string>();
   std::future<std::string> writing = prepare_off_the_frame(host, std::move(*reply));

@@ -4,8 +4,10 @@
 // leave the model, the start-up flag and the local copy as they were.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "engine/io/encrypted_file.h"
 #include "engine/io/files.h"
@@ -150,6 +152,7 @@ class ContentStepRefusals : public ::testing::Test {
     server.on_request([this](const scripted_server::received& r) {
       std::lock_guard lock(mutex);
       if (r.target == "/rest/v1/rpc/vaq_content_bootstrap") return bootstrap;
+      if (hold_pictures) server.hold_replies();
       const auto found = pictures.find(server.url() + r.target);
       return found == pictures.end() ? scripted_server::reply(404) : scripted_server::reply(200, found->second);
     });
@@ -190,6 +193,8 @@ class ContentStepRefusals : public ::testing::Test {
   std::mutex mutex;
   scripted_server::reply bootstrap;
   std::map<std::string, std::string> pictures;
+  // Picture replies (and every reply after one) wait until the server releases them.
+  std::atomic<bool> hold_pictures{false};
 };
 
 TEST_F(ContentStepRefusals, TheScriptedReplyItselfPassesAndSendsOnlyTheKey) {
@@ -254,6 +259,64 @@ TEST_F(ContentStepRefusals, ContentTheModelRefusesFailsInTheModelsWords) {
   const std::string message = refused(body);
   EXPECT_FALSE(message.empty());
   EXPECT_NE(message, "卡牌数据清单不完整，请重新检查。");
+}
+
+TEST_F(ContentStepRefusals, PicturesFetchedWhileTheModelChecksAreWithdrawnWhenItRefusesTheContent) {
+  // A first version is installed and kept.
+  serve(reply);
+  ASSERT_TRUE(rig.run_step(server.url(), "k")) << rig.updates.content_message;
+  const auto kept_copy = Files::read(rig.store.path());
+  ASSERT_TRUE(kept_copy.ok());
+  const Json kept_catalog = rig.game->catalog;
+  const auto first_batch = rig.art->batch;
+
+  // The next version's list names every card's picture, so its pictures set out before the
+  // model refuses a card without a name. None of their replies arrives meanwhile.
+  const art_release other = testing::write_art_release(files.path() + "/next", "next");
+  Json next = testing::bootstrap_reply(other, server.url());
+  next["catalog"]["cards"][0].erase("name");
+  const std::string refusal =
+      content_bootstrap::reply_defect(next, *rig.new_model(rig.folder.file("unused.json")).model);
+  ASSERT_FALSE(refusal.empty());
+  {
+    std::lock_guard lock(mutex);
+    for (auto& [url, bytes] : testing::release_pictures(other, server.url())) pictures[url] = bytes;
+  }
+  const std::int64_t downloads_before = rig.art->downloads_started;
+  hold_pictures = true;
+  serve(next);
+  EXPECT_EQ(rig.run(content_bootstrap::run(rig.host(server.url(), "k"), rig.updates)), std::optional<bool>(false));
+  EXPECT_EQ(rig.updates.content_message, refusal);
+  EXPECT_GT(rig.art->downloads_started, downloads_before);
+  EXPECT_EQ(rig.art->batch, first_batch);
+
+  // A card shows one of the withdrawn pictures meanwhile: that one still comes.
+  const std::string shown = next["files"][0]["url"].get<std::string>();
+  rig.art->request_art(shown);
+  ASSERT_TRUE(rig.step_until([&] { return rig.art->pending == std::set<std::string>{shown}; }));
+  hold_pictures = false;
+  server.release_replies();
+  ASSERT_TRUE(rig.step_until([&] { return !rig.art->busy() && rig.art->texture(shown); }));
+  for (const Json& file : next["files"]) {
+    const std::string url = file["url"].get<std::string>();
+    if (url == shown) continue;
+    EXPECT_FALSE(rig.art->completed.contains(url)) << url;
+    EXPECT_FALSE(Files::exists(rig.art->disk_path(rig.art->content_hash(url)))) << url;
+    EXPECT_FALSE(Files::exists(rig.art->disk_path(rig.art->content_hash(url)) + ".part")) << url;
+  }
+  EXPECT_TRUE(rig.art->failures.empty());
+  EXPECT_EQ(rig.http.active(), 0u);
+  const auto copy_after = Files::read(rig.store.path());
+  ASSERT_TRUE(copy_after.ok());
+  EXPECT_EQ(copy_after.value, kept_copy.value);
+  EXPECT_EQ(rig.game->catalog, kept_catalog);
+  EXPECT_TRUE(rig.updates.startup_ready);
+
+  // Once the content is good, the same list comes whole.
+  next["catalog"]["cards"][0]["name"] = "名字";
+  serve(next);
+  ASSERT_TRUE(rig.run_step(server.url(), "k")) << rig.updates.content_message;
+  for (const Json& file : next["files"]) EXPECT_TRUE(rig.art->completed.contains(file["url"].get<std::string>()));
 }
 
 TEST_F(ContentStepRefusals, AMissingWrongOrOverlongPictureFailsTheStepAfterTheWait) {
