@@ -1,5 +1,7 @@
 // The vaq-server program itself: first start, graceful stop, and kill -9 during writes.
 #include <gtest/gtest.h>
+
+#include <boost/asio/ip/tcp.hpp>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -74,6 +76,7 @@ TEST(ServerProcessTest, KillDuringWritesLosesNothingAnsweredAsCommitted)
 
     server = std::make_unique<ServerProcess>(data, port);
     ASSERT_TRUE(server->start());
+    http.set_base(server->url());
     auto after = http.rpc("vaq_game", {{"p_action", "sync"}});
     ASSERT_EQ(after.status, 200) << after.body;
     std::int64_t revision = after.json["revision"];
@@ -81,6 +84,35 @@ TEST(ServerProcessTest, KillDuringWritesLosesNothingAnsweredAsCommitted)
     // Every stored revision is one whole purchase: nothing half-applied.
     EXPECT_EQ(after.json["state"]["coins"], 1000 - 10 * revision);
     EXPECT_EQ(after.json["state"]["inventory"]["c1"], revision);
+    server.reset();
+    std::filesystem::remove_all(root);
+}
+
+TEST(ServerProcessTest, ARestartWhosePortAnotherProgramTookServesOnAFreeOne)
+{
+    std::string root = make_temp_dir("vaq-process-");
+    TestStore store;
+    std::string data = prepared_data_dir(root, {}, store.address());
+    auto server = std::make_unique<ServerProcess>(data, free_port());
+    ASSERT_TRUE(server->start());
+    const unsigned short port = server->port();
+    server->kill(SIGKILL);
+    // Someone else listens there now and never answers.
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor squatter(io);
+    const boost::asio::ip::tcp::endpoint at(boost::asio::ip::make_address("127.0.0.1"), port);
+    squatter.open(at.protocol());
+    squatter.set_option(boost::asio::socket_base::reuse_address(true));
+    boost::system::error_code ec;
+    squatter.bind(at, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    squatter.listen();
+
+    server = std::make_unique<ServerProcess>(data, port);
+    ASSERT_TRUE(server->start()) << server->log();
+    EXPECT_NE(server->port(), port);
+    HttpClient http(server->url(), kDefaultPublishableKey);
+    EXPECT_EQ(http.rpc("vaq_client_update", Json::object()).status, 200);
     server.reset();
     std::filesystem::remove_all(root);
 }
@@ -139,6 +171,8 @@ TEST(ServerProcessTest, ThirtyTwoClientsThroughThreeKillsKeepEveryAnsweredChange
         for (auto& t : writers) t.join();
         server = std::make_unique<ServerProcess>(data, port);
         ASSERT_TRUE(server->start()) << "restart " << kill;
+        port = server->port();
+        for (auto& c : clients) c->set_base(server->url());
     }
 
     std::int64_t total = 0;

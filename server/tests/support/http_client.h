@@ -17,6 +17,8 @@ struct HttpResult {
 class HttpClient {
 public:
     HttpClient(std::string base, std::string apikey) : base_(std::move(base)), apikey_(std::move(apikey)) {}
+    // The same client toward a server that moved (a restart on another port).
+    void set_base(std::string base) { base_ = std::move(base); }
 
     std::string token;                               // bearer token, when set
     std::map<std::string, std::string> extra;        // further headers (X-Vaq-Build, …)

@@ -14,10 +14,23 @@
 #include <thread>
 
 #include "server/tests/support/fixture_release.h"
+#include "server/tests/support/listening_socket.h"
 
 namespace vaq::server::testing {
 
 bool ServerProcess::start(const std::vector<std::string>& extra_args)
+{
+    // Another test's server may take the port while this child is not listening (between the
+    // probe for a free port and the bind, or across a restart): then a new port, and url() with it.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) port_ = free_port();
+        if (spawn(extra_args)) return true;
+        if (running() || !listens_on(0, port_)) return false;  // it failed on its own
+    }
+    return false;
+}
+
+bool ServerProcess::spawn(const std::vector<std::string>& extra_args)
 {
     std::string listen = "127.0.0.1:" + std::to_string(port_);
     std::string public_url = url();
@@ -36,8 +49,12 @@ bool ServerProcess::start(const std::vector<std::string>& extra_args)
     HttpClient probe(url(), kDefaultPublishableKey);
     probe.timeout_ms = 2000;
     // Generous: a loaded machine may take a while to start a process.
-    bool up = wait_until([&] { return !running() || probe.rpc("vaq_client_update", Json::object()).status == 200; },
-                         std::chrono::seconds(30));
+    bool up = wait_until(
+        [&] {
+            return !running() ||
+                   (listens_on(pid_, port_) && probe.rpc("vaq_client_update", Json::object()).status == 200);
+        },
+        std::chrono::seconds(30));
     return up && running();
 }
 

@@ -31,7 +31,8 @@ public:
     unsigned short port() const { return port_; }
     pid_t pid() const { return pid_; }
     const std::string& data_dir() const { return data_; }
-    // Starts `vaq-server serve` and waits until it answers; false when it never does.
+    // Starts `vaq-server serve` and waits until it answers; false when it never does. When
+    // another program holds the port, the child moves to a free one: url() after start().
     bool start(const std::vector<std::string>& extra_args = {});
     // Sends the signal and waits; the exit status, or -1 when it is still running after 10 s.
     int kill(int sig);
@@ -46,6 +47,8 @@ public:
     std::string log() const;  // what it wrote to stderr
 
 private:
+    bool spawn(const std::vector<std::string>& extra_args);
+
     std::string data_;
     unsigned short port_;
     std::string binary_;

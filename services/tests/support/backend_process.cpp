@@ -1,5 +1,7 @@
 #include "services/tests/support/backend_process.h"
 
+#include "server/tests/support/listening_socket.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -157,29 +159,6 @@ bool all_threads_stopped(pid_t pid) {
   return !ec;
 }
 
-// `pid` holds the socket listening on `port` (and not another test's server that took the port
-// our child then failed to bind).
-bool listens_on(pid_t pid, int port) {
-  std::ifstream table("/proc/net/tcp");
-  std::string line, inode;
-  std::getline(table, line);
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
-    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
-    const auto colon = local.find(':');
-    if (state != "0A" || colon == std::string::npos) continue;
-    if (std::stoi(local.substr(colon + 1), nullptr, 16) != port) continue;
-    const std::string wanted = "socket:[" + inode + "]";
-    std::error_code ec;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-      std::error_code link_error;
-      if (std::filesystem::read_symlink(fd.path(), link_error).string() == wanted) return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 bool backend_process::start() {
@@ -197,7 +176,7 @@ bool backend_process::start() {
 
 bool backend_process::wait_until_serving() {
   for (int poll = 0; poll < 500; ++poll) {
-    if (accepts_connections(port_) && listens_on(pid_, port_)) return true;
+    if (accepts_connections(port_) && vaq::server::testing::listens_on(pid_, port_)) return true;
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
