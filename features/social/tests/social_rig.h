@@ -100,7 +100,12 @@ class player {
       }
     rig->step(2);
     if (driver().press(control)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << name << " could not be pressed";
+    std::string at;
+    if (control.tree() && control.tree()->gui())
+      if (auto* top = control.tree()->gui()->control_at(Driver::rect_of(control).center()))
+        for (Node* up = top; up; up = up->parent()) at += (at.empty() ? "" : " < ") + std::string(up->name());
+    return ::testing::AssertionFailure() << name << " could not be pressed: " << (at.empty() ? "nothing" : at)
+                                         << " takes the pointer";
   }
   // Replaces a field's text as typing does (its edit signal fires).
   ::testing::AssertionResult type(std::string_view name, const std::string& text) {
