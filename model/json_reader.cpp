@@ -8,7 +8,7 @@
 // Sections: members in order · the simdjson path · the nlohmann path · parse_json.
 #include <simdjson.h>
 
-#include <algorithm>
+#include <functional>
 #include <exception>
 #include <memory>
 #include <string_view>
@@ -64,8 +64,8 @@ class MemberList {
 
 // --- The simdjson path ---
 
-// Keys are checked after a record is read: repeats are rare, and sorting views of the keys costs
-// no allocation per key.
+// Keys are checked after a record is read: repeats are rare. Large records go through a flat
+// table of member positions (linear probing on the key's hash): linear time, one allocation.
 bool has_repeated_key(const Members& members) {
   constexpr std::size_t PAIRWISE = 16;
   if (members.size() <= PAIRWISE) {
@@ -74,11 +74,22 @@ bool has_repeated_key(const Members& members) {
         if (members[i].first == members[k].first) return true;
     return false;
   }
-  std::vector<std::string_view> keys;
-  keys.reserve(members.size());
-  for (const auto& member : members) keys.emplace_back(member.first);
-  std::sort(keys.begin(), keys.end());
-  return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+  std::size_t capacity = 32;
+  while (capacity < members.size() * 2) capacity *= 2;
+  constexpr std::size_t EMPTY = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> table(capacity, EMPTY);
+  const std::hash<std::string_view> hash;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const std::string_view key = members[i].first;
+    for (std::size_t at = hash(key) & (capacity - 1);; at = (at + 1) & (capacity - 1)) {
+      if (table[at] == EMPTY) {
+        table[at] = i;
+        break;
+      }
+      if (members[table[at]].first == key) return true;
+    }
+  }
+  return false;
 }
 
 void merge_repeated_keys(Json& record) {

@@ -85,13 +85,19 @@ bool read_inventory(Json& s, const CardIndex& cards) {
     make_whole(value);
   }
   inventory = find(s, "inventory");
-  std::unordered_set<std::string_view> held;
-  held.reserve(inventory->size());
+  // An inventory first made from the catalog lists its cards in the catalog's order: then none
+  // is missing, known without hashing every key.
+  bool in_catalog_order = inventory->size() >= cards.size();
+  auto next = cards.begin();
   for (auto& [id, count] : inventory->items()) {
     if (!is_natural(count)) return false;
     make_whole(count);
-    held.insert(id);
+    if (in_catalog_order && next != cards.end()) in_catalog_order = id == (next++)->id;
   }
+  if (in_catalog_order) return true;
+  std::unordered_set<std::string_view> held;
+  held.reserve(inventory->size());
+  for (auto& [id, count] : inventory->items()) held.insert(id);
   std::vector<const std::string*> missing;
   for (const auto& entry : cards) {
     if (!held.count(entry.id)) missing.push_back(&entry.id);

@@ -132,10 +132,16 @@ TEST(Json, TheReaderAgreesWithNlohmannOnEveryKindOfText) {
   std::string wide = "{";
   for (int i = 0; i < 40; ++i) wide += "\"k" + std::to_string(i % 23) + "\":" + std::to_string(i) + ",";
   wide += "\"end\":[]}";
+  // Many members, all apart, and the same with the first key again at the very end.
+  std::string distinct = "{";
+  for (int i = 0; i < 500; ++i) distinct += "\"c" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  const std::string repeated_last = distinct + "\"c0\":-1}";
+  distinct.back() = '}';
   const std::string cases[] = {
       R"({"b":1,"a":{"z":[1,2.5,-3,"x"],"y":null},"c":true})",
       R"({"a":1,"b":2,"a":3})",  // a repeated key
       wide,                      // repeated keys in a record with a key index
+      distinct, repeated_last,
       "0", "-0", "[-0]", "{\"a\":-0}", "-0.0", "-0.5", "7.0", "1e2", "1E-2", "1e-400",
       "18446744073709551615", "9223372036854775808", "-9223372036854775808", "99999999999999999999",
       "-9223372036854775809", R"("\u00e9\ud83d\ude00\u0000\n\"")", "\"字\"", "\xEF\xBB\xBF{\"bom\":1}",

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "model/daily_clock.h"
 #include "model/player_state.h"
@@ -134,6 +138,63 @@ TEST_F(PlayerStateTest, ReadStateNormalisesCountsAndCompletesTheInventory) {
   EXPECT_EQ((*read)["inventory"]["retired_card"], 2);
   EXPECT_EQ((*read)["inventory"].size(), game->cards.size() + 1);
   EXPECT_EQ((*read)["inventory"]["foil:ice:c3"], 0);
+}
+
+// Whatever the order of the stored inventory, every catalog card is there once afterwards: the
+// stored members keep their place and count, the missing ones follow with 0.
+TEST_F(PlayerStateTest, TheInventoryIsCompletedWhateverItsOrder) {
+  std::vector<std::string> ids;
+  for (const auto& entry : game->cards) ids.push_back(entry.id);
+  ASSERT_GE(ids.size(), 3u);
+  auto listed = [](const std::vector<std::string>& keys) {
+    Json inventory = Json::object();
+    for (std::size_t i = 0; i < keys.size(); ++i) inventory[keys[i]] = static_cast<double>(i % 3);
+    return inventory;
+  };
+  std::vector<std::string> reversed(ids.rbegin(), ids.rend());
+  std::vector<std::string> last_missing(ids.begin(), ids.end() - 1);
+  std::vector<std::string> middle_missing = ids;
+  middle_missing.erase(middle_missing.begin() + 1);
+  std::vector<std::string> retired_first = ids;
+  retired_first.insert(retired_first.begin(), "retired_card");
+  std::vector<std::string> retired_last = ids;
+  retired_last.push_back("retired_card");
+  std::vector<std::string> retired_instead = ids;
+  retired_instead.back() = "retired_card";
+  const struct {
+    const char* label;
+    std::vector<std::string> stored;
+  } cases[] = {
+      {"catalog order", ids},
+      {"reversed", reversed},
+      {"last card missing", last_missing},
+      {"a card missing in the middle", middle_missing},
+      {"a retired card first", retired_first},
+      {"a retired card last", retired_last},
+      {"a retired card in the last card's place", retired_instead},
+      {"empty", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Json s = valid_state();
+    s["inventory"] = listed(c.stored);
+    auto read = game->read_state(s);
+    ASSERT_TRUE(read);
+    const Json& inventory = (*read)["inventory"];
+    std::vector<std::string> keys;
+    for (const auto& [key, count] : inventory.items()) {
+      keys.push_back(key);
+      EXPECT_TRUE(count.is_number_integer()) << key;
+    }
+    ASSERT_GE(keys.size(), c.stored.size());
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + static_cast<long>(c.stored.size())), c.stored);
+    for (std::size_t i = 0; i < c.stored.size(); ++i) EXPECT_EQ(inventory[c.stored[i]], static_cast<int>(i % 3));
+    for (std::size_t i = c.stored.size(); i < keys.size(); ++i) EXPECT_EQ(inventory[keys[i]], 0) << keys[i];
+    for (const auto& id : ids) EXPECT_EQ(std::count(keys.begin(), keys.end(), id), 1) << id;
+    std::set<std::string> all(c.stored.begin(), c.stored.end());
+    all.insert(ids.begin(), ids.end());
+    EXPECT_EQ(keys.size(), all.size());
+  }
 }
 
 TEST_F(PlayerStateTest, OldVersionsMigrate) {
