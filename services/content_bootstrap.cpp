@@ -130,15 +130,18 @@ Json local_copy_of(const Json& reply) {
 
 // The copy in two halves: written beside the current one (prepare), then moved over it (commit),
 // so it is written while the pictures come and replaces the old one only once they all did.
+// Neither waits for the disk, whose flushes share it with everything else the device writes:
+// the copy and its folder are synced after the step (settle_off_the_frame). The client never
+// reads the copy back.
 std::string prepare_copy(content_store* store, const std::string& data_dir, const Json& reply) {
-  if (!store) return content_bootstrap::prepare_local_copy(data_dir, reply);
-  if (store->prepare(reply)) return {};
+  if (!store) return content_bootstrap::prepare_local_copy(data_dir, reply, false);
+  if (store->prepare(reply, false)) return {};
   return store->last_error.empty() ? "无法保存卡牌数据，请检查设备存储空间。" : store->last_error;
 }
 
 std::string commit_copy(content_store* store, const std::string& data_dir) {
-  if (!store) return content_bootstrap::commit_local_copy(data_dir);
-  if (store->commit()) return {};
+  if (!store) return content_bootstrap::commit_local_copy(data_dir, false);
+  if (store->place()) return {};
   return store->last_error.empty() ? "无法保存卡牌数据，请检查设备存储空间。" : store->last_error;
 }
 
@@ -160,10 +163,19 @@ std::future<std::string> prepare_off_the_frame(const content_host& host, Json re
   });
 }
 
-// What is left of the throw-away model takes a frame's worth of time to free; a thread of its
-// own frees it.
-void free_off_the_frame(std::unique_ptr<vaq::model::game_state> model) {
-  if (model) std::thread([gone = std::move(model)]() mutable { gone.reset(); }).detach();
+// Where the copy lies once it is in place.
+std::string copy_path(const content_host& host) {
+  return host.store ? host.store->path() : data_folder(host) + "/" + content_bootstrap::LOCAL_COPY;
+}
+
+// What the player need not wait for, on a thread of its own: syncing the copy and its folder
+// to the disk, and freeing what is left of the throw-away model (a frame's worth of time).
+void settle_off_the_frame(std::unique_ptr<vaq::model::game_state> model, std::string copy) {
+  std::thread([gone = std::move(model), copy = std::move(copy)]() mutable {
+    vaq::engine::Files::sync_file(copy);
+    vaq::engine::Files::sync_directory_of(copy);
+    gone.reset();
+  }).detach();
 }
 
 Task<std::string> commit_off_the_frame(vaq::engine::WorkPool& pool, const content_host& host) {
@@ -255,19 +267,21 @@ std::string content_bootstrap::write_local_copy(const std::string& data_dir, con
   return commit_local_copy(data_dir);
 }
 
-std::string content_bootstrap::prepare_local_copy(const std::string& data_dir, const Json& reply) {
+std::string content_bootstrap::prepare_local_copy(const std::string& data_dir, const Json& reply, bool durable) {
   const std::string part = data_dir + "/content-current.part";
   vaq::engine::Files::make_dirs(data_dir);
-  if (!vaq::engine::EncryptedFile::write(part, vaq::engine::to_json_text(local_copy_of(reply)), passphrase()).empty()) {
+  const auto sealed = vaq::engine::EncryptedFile::seal(vaq::engine::to_json_text(local_copy_of(reply)), passphrase());
+  if (!sealed.ok() || !vaq::engine::Files::write(part, sealed.value, durable).empty()) {
     vaq::engine::Files::remove(part);
     return "无法保存卡牌数据，请检查设备存储空间。";
   }
   return {};
 }
 
-std::string content_bootstrap::commit_local_copy(const std::string& data_dir) {
+std::string content_bootstrap::commit_local_copy(const std::string& data_dir, bool durable) {
   const std::string part = data_dir + "/content-current.part";
-  if (!vaq::engine::Files::move_replace(part, data_dir + "/" + LOCAL_COPY).empty()) {
+  const std::string copy = data_dir + "/" + LOCAL_COPY;
+  if (!(durable ? vaq::engine::Files::move_replace(part, copy) : vaq::engine::Files::rename_over(part, copy)).empty()) {
     vaq::engine::Files::remove(part);
     return "无法保存卡牌数据，请重新检查。";
   }
@@ -337,7 +351,7 @@ Task<bool> content_bootstrap::run(content_host host, client_updates& updates) {
   if (auto error = co_await std::move(saving); !error.empty()) co_return fail(updates, error);
   if (vaq::model::game_state* game = host.current_model ? host.current_model() : nullptr)
     install(*scratch.model, *game);
-  free_off_the_frame(std::move(scratch.model));
+  settle_off_the_frame(std::move(scratch.model), copy_path(host));
 
   updates.content_version = version;
   updates.startup_ready = true;

@@ -64,9 +64,11 @@ class content_bootstrap {
   // Writes the encrypted copy {content_version, catalog, economy, station_config}; the error text.
   static std::string write_local_copy(const std::string& data_dir, const vaq::engine::Json& reply);
   // write_local_copy in two halves: the sealed copy written beside the current one, then moved
-  // over it; each gives the error text.
-  static std::string prepare_local_copy(const std::string& data_dir, const vaq::engine::Json& reply);
-  static std::string commit_local_copy(const std::string& data_dir);
+  // over it; each gives the error text. `durable` false: neither waits for the disk (the
+  // caller syncs the copy and its folder later).
+  static std::string prepare_local_copy(const std::string& data_dir, const vaq::engine::Json& reply,
+                                        bool durable = true);
+  static std::string commit_local_copy(const std::string& data_dir, bool durable = true);
   // The build's pass phrase for the encrypted copy.
   static std::string passphrase();
 

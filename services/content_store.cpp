@@ -13,10 +13,10 @@ std::string content_store::path() const {
 
 bool content_store::save_config(const vaq::engine::Json& reply) { return prepare(reply) && commit(); }
 
-bool content_store::prepare(const vaq::engine::Json& reply) {
+bool content_store::prepare(const vaq::engine::Json& reply, bool flushed) {
   const std::string target = path();
   if (!vaq::engine::Files::make_dirs(target.substr(0, target.rfind('/'))) ||
-      !vaq::engine::Files::write(target + ".tmp", vaq::engine::to_json_text(reply)).empty()) {
+      !vaq::engine::Files::write(target + ".tmp", vaq::engine::to_json_text(reply), flushed).empty()) {
     discard();
     last_error = "无法保存卡牌数据，请检查设备存储空间。";
     return false;
@@ -26,7 +26,13 @@ bool content_store::prepare(const vaq::engine::Json& reply) {
 }
 
 bool content_store::commit() {
-  if (!vaq::engine::Files::move_replace(path() + ".tmp", path()).empty()) {
+  if (!place()) return false;
+  vaq::engine::Files::sync_directory_of(path());
+  return true;
+}
+
+bool content_store::place() {
+  if (!vaq::engine::Files::rename_over(path() + ".tmp", path()).empty()) {
     discard();
     last_error = "无法保存卡牌数据，请检查设备存储空间。";
     return false;

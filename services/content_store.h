@@ -17,9 +17,13 @@ class content_store {
   // save_config in two halves, for a caller that writes while other work goes on and replaces
   // the copy only once that work succeeded: prepare writes the new copy beside the current one,
   // flushed to the disk; commit puts it in place; discard drops it. Same results and errors.
-  bool prepare(const vaq::engine::Json& reply);
+  // `flushed` false: the new copy is not waited for on the disk (the caller syncs it later).
+  bool prepare(const vaq::engine::Json& reply, bool flushed = true);
   bool commit();
   void discard();
+  // commit without waiting for the disk: the copy is in place when it returns; syncing the
+  // folder of path() (any thread, later) makes the move last.
+  bool place();
   std::string path() const;
 
   std::string last_error;

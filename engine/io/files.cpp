@@ -73,7 +73,7 @@ IoResult<std::string> Files::read(const std::string& path, std::int64_t max_byte
   return IoResult<std::string>::success(std::move(out));
 }
 
-std::string Files::write(const std::string& path, std::string_view bytes) {
+std::string Files::write(const std::string& path, std::string_view bytes, bool flush) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return errno_text("cannot create", path);
   const char* p = bytes.data();
@@ -89,7 +89,7 @@ std::string Files::write(const std::string& path, std::string_view bytes) {
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0) {
+  if (flush && ::fsync(fd) != 0) {
     std::string why = errno_text("cannot flush", path);
     ::close(fd);
     return why;
@@ -151,6 +151,13 @@ bool Files::make_dirs(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
   return std::filesystem::is_directory(path, ec);
+}
+
+void Files::sync_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 void Files::sync_directory_of(const std::string& path) {

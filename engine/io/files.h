@@ -19,8 +19,11 @@ class Files {
   static std::int64_t length(const std::string& path);
   // The whole file; refused (not truncated) when it is longer than max_bytes.
   static IoResult<std::string> read(const std::string& path, std::int64_t max_bytes = kDefaultMax);
-  // Writes bytes to path and flushes them to disk (no temporary file).
-  static std::string write(const std::string& path, std::string_view bytes);
+  // Writes bytes to path and flushes them to disk (no temporary file); with `flush` false the
+  // caller flushes later (sync_file) and must not rely on the bytes before.
+  static std::string write(const std::string& path, std::string_view bytes, bool flush = true);
+  // Flushes a written file's bytes to disk.
+  static void sync_file(const std::string& path);
   // Writes path + ".tmp", fsyncs it, optionally copies the current file to path + ".bak", then
   // renames over path and fsyncs the folder. Returns the error, empty on success.
   static std::string write_atomic(const std::string& path, std::string_view bytes,
