@@ -120,7 +120,8 @@ vaq::engine::Task<void> step_task(services::content_host host, services::client_
 
 // A fresh client (new tree, new cache, nothing in memory) on `data_dir`, as the program is when
 // its content step starts: its HTTP client, scene tree and card art cache were made at start-up
-// (the network thread runs) and outlive the step.
+// (the network thread runs) and outlive the step, and its own game model was initialised from
+// the packaged data; the step installs the content into that model.
 struct Client {
   vaq::engine::SystemClock clock;
   vaq::engine::SceneTree tree{clock};
@@ -132,10 +133,19 @@ struct Client {
   std::string data_dir;
   services::content_store store{data_dir};
   services::card_art_cache& art;
+  services::content_model game;
 
   explicit Client(std::string dir)
       : data_dir(std::move(dir)), art(tree.root().add<services::card_art_cache>(http, data_dir)) {
     tree.root().add<vaq::engine::Node>("EveryFrame").set_process_callback([](double) {});
+    game = new_model(data_dir + "/progress.json");
+  }
+
+  services::content_model new_model(const std::string& path) {
+    vaq::model::ModelDeps deps{&disk, &model_clock, &seeds, backend().resources, data_dir};
+    services::content_model out{std::make_unique<vaq::model::game_state>(std::move(deps)), {}};
+    out.error = out.model->initialize(path);
+    return out;
   }
 
   // One content step in the client's own loop.
@@ -146,12 +156,8 @@ struct Client {
     host.http = &http;
     host.clock = &clock;
     host.art = &art;
-    host.new_model = [this](const std::string& path) {
-      vaq::model::ModelDeps deps{&disk, &model_clock, &seeds, backend().resources, data_dir};
-      services::content_model out{std::make_unique<vaq::model::game_state>(std::move(deps)), {}};
-      out.error = out.model->initialize(path);
-      return out;
-    };
+    host.new_model = [this](const std::string& path) { return new_model(path); };
+    host.current_model = [this] { return game.model.get(); };
     host.store = &store;
     host.data_dir = data_dir;
     const auto begun = Clock::now();
