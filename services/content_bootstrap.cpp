@@ -249,13 +249,29 @@ bool content_bootstrap::fail(client_updates& updates, const std::string& message
   return false;
 }
 
-std::string content_bootstrap::reply_defect(const std::optional<Json>& reply, vaq::model::game_state& scratch) {
-  if (auto defect = outline_defect(reply); !defect.empty()) return defect;
-  Json candidate = *reply;
+namespace {
+
+// reply_defect on a reply whose outline holds, without copying it: the members the model reads
+// are lent to the record it checks and given back.
+std::string content_defect(Json& reply, vaq::model::game_state& scratch) {
+  Json candidate = Json::object();
+  for (const char* key : {"catalog", "economy", "station_config"}) candidate[key] = std::move(reply[key]);
+  for (const char* key : {"server_time", "friend_workshop"})
+    if (const auto member = reply.find(key); member != reply.end()) candidate[key] = *member;
   candidate["state"] = scratch.fresh_state();
   candidate["pack_price"] = 50;
-  if (auto refused = scratch.validate_content_batch(candidate); !refused.empty()) return refused;
-  return listing_defect((*reply)["files"], scratch);
+  std::string refused = scratch.validate_content_batch(candidate);
+  for (const char* key : {"catalog", "economy", "station_config"}) reply[key] = std::move(candidate[key]);
+  if (!refused.empty()) return refused;
+  return listing_defect(reply["files"], scratch);
+}
+
+}  // namespace
+
+std::string content_bootstrap::reply_defect(const std::optional<Json>& reply, vaq::model::game_state& scratch) {
+  if (auto defect = outline_defect(reply); !defect.empty()) return defect;
+  Json copy = *reply;
+  return content_defect(copy, scratch);
 }
 
 // --- The local copy ---
@@ -324,7 +340,7 @@ Task<bool> content_bootstrap::run(content_host host, client_updates& updates) {
   }
   std::string refused;
   if (!scratch.error.empty() || !scratch.model) refused = scratch.error.empty() ? NO_CONTENT : scratch.error;
-  else refused = reply_defect(reply, *scratch.model);
+  else refused = content_defect(*reply, *scratch.model);
   if (!refused.empty()) {
     if (early) host.art->withdraw_list();
     co_return fail(updates, refused);

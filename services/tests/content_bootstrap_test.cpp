@@ -207,6 +207,8 @@ TEST_F(ContentStepRefusals, TheScriptedReplyItselfPassesAndSendsOnlyTheKey) {
   EXPECT_EQ(first.header("Authorization"), "");
   EXPECT_EQ(first.header("X-Vaq-Build"), "");
   EXPECT_NE(rig.game->catalog, catalog_before);
+  // The desktop store keeps the whole reply, as it came, after the model checked it.
+  EXPECT_EQ(vaq::engine::read_json_file(rig.store.path()), std::optional<Json>(reply));
 }
 
 TEST_F(ContentStepRefusals, MalformedRepliesFailWithTheirOwnMessage) {
