@@ -1,6 +1,7 @@
 // Sections: the JSON fetch · checks of the reply · the picture wait · the local copy · run.
 #include "services/content_bootstrap.h"
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <set>
@@ -150,17 +151,32 @@ void discard_copy(content_store* store, const std::string& data_dir) {
   else vaq::engine::Files::remove(data_dir + "/content-current.part");
 }
 
-// Writing (and waiting for the disk) happens on a thread of its own, never in a frame; the reply
-// goes with it and is freed there. Its end wakes the frame loop.
-std::future<std::string> prepare_off_the_frame(const content_host& host, Json reply) {
+// The copy being written on a thread of its own: its error is read once `done` is set, which
+// comes before the wake-up (a frame that wakes finds it); the thread's future keeps the step
+// from ending before the thread does.
+struct copy_writing {
+  struct outcome {
+    std::atomic<bool> done{false};
+    std::string error;
+  };
+  std::shared_ptr<outcome> result = std::make_shared<outcome>();
+  std::future<void> thread;
+};
+
+// Writing happens on a thread of its own, never in a frame; the reply goes with it and is freed
+// there. Its end wakes the frame loop.
+copy_writing prepare_off_the_frame(const content_host& host, Json reply) {
   const vaq::engine::TaskScheduler* scheduler = vaq::engine::detail::current_scheduler();
   vaq::engine::WakeSignalRef wake = scheduler ? scheduler->wake_signal() : nullptr;
-  return std::async(std::launch::async, [store = host.store, dir = data_folder(host), held = std::move(reply), wake]() mutable {
+  copy_writing writing;
+  writing.thread = std::async(std::launch::async, [store = host.store, dir = data_folder(host), held = std::move(reply),
+                                                   wake, result = writing.result]() mutable {
     const Json copy = std::move(held);
-    std::string error = prepare_copy(store, dir, copy);
+    result->error = prepare_copy(store, dir, copy);
+    result->done.store(true, std::memory_order_release);
     if (wake) wake->wake();
-    return error;
   });
+  return writing;
 }
 
 // Where the copy lies once it is in place.
@@ -189,11 +205,11 @@ Task<bool> discard_off_the_frame(vaq::engine::WorkPool& pool, const content_host
   });
 }
 
-Task<std::string> prepared(std::future<std::string>& writing) {
-  vaq::engine::WaitUntil written = vaq::engine::until_woken(
-      [&] { return writing.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+Task<std::string> prepared(copy_writing& writing) {
+  vaq::engine::WaitUntil written =
+      vaq::engine::until_woken([&] { return writing.result->done.load(std::memory_order_acquire); });
   co_await written;
-  co_return writing.get();
+  co_return writing.result->error;
 }
 
 // Swapped, not assigned: the old content goes with the throw-away model, freed off the frame.
@@ -348,7 +364,7 @@ Task<bool> content_bootstrap::run(content_host host, client_updates& updates) {
   if (!early && (!host.art->prefetch((*reply)["files"]) || host.art->batch.empty())) co_return fail(updates, BAD_LIST);
   announce(updates, host, "正在更新卡牌数据…");
   const std::string version = (*reply)["content_version"].get<std::string>();
-  std::future<std::string> writing = prepare_off_the_frame(host, std::move(*reply));
+  copy_writing writing = prepare_off_the_frame(host, std::move(*reply));
   reply.reset();
   vaq::engine::WorkPool writer(1);
   Task<bool> pictures = art_finished(*host.art, *host.clock);
