@@ -124,6 +124,7 @@ class card_art_cache : public vaq::engine::Node {
   void ask(const std::string& url, bool picture);
   bool begin_look(const std::string& url, bool picture);
   void start_downloads();
+  void queue_or_drop(const std::string& url);
   void send_ahead();
   void wake_when_idle();
   vaq::engine::HttpRequest download_request(const std::string& url) const;

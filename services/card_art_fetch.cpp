@@ -122,6 +122,20 @@ Task<std::vector<card_art_cache::Found>> looks_on(vaq::engine::WorkPool& pool, s
   });
 }
 
+// Which of several places hold their file at all, packaged or on disk, before any is read.
+Task<std::vector<bool>> held_on(vaq::engine::WorkPool& pool, std::vector<Place> places) {
+  return pool.run<std::vector<bool>>([places = std::move(places)] {
+    std::vector<bool> held;
+    held.reserve(places.size());
+    for (const Place& place : places) {
+      bool any = Files::exists(place.current) || Files::exists(place.older);
+      for (const std::string& path : place.packaged) any = any || Files::exists(path);
+      held.push_back(any);
+    }
+    return held;
+  });
+}
+
 }  // namespace
 
 // --- Looking locally ---
@@ -161,34 +175,52 @@ Task<void> card_art_cache::look_list(std::vector<std::pair<std::string, std::vec
     places.push_back(place_of(packaged, disk_path(digest), disk_path(vaq::engine::Crypto::sha256_hex(url)), digest,
                               expected_size(url)));
   }
-  Task<std::vector<Found>> looking = looks_on(pool_, std::move(places));
-  std::vector<Found> found = co_await std::move(looking);
-  bool queued = false;
+  // First only whether each file is there at all: those that are not go out at once, without
+  // waiting for the others to be read and checked.
+  Task<std::vector<bool>> seeing = held_on(pool_, places);
+  const std::vector<bool> held = co_await std::move(seeing);
+  std::vector<std::size_t> present;
   for (std::size_t i = 0; i < looks.size(); ++i) {
-    const std::string& url = looks[i].first;
-    // A card asked for the picture meanwhile: that address is looked for again, decoding.
-    if (found[i].here && wanted_.contains(url)) {
-      start(look_locally(url, std::move(looks[i].second)));
-      continue;
-    }
-    if (found[i].here) {
-      Task<void> settling = settle(url, std::nullopt);
-      co_await std::move(settling);
-    } else if (withdrawn_.erase(url)) {
-      pending.erase(url);
-    } else {
-      queue.push_back(url);
-      queued = true;
-    }
-    withdrawn_.erase(url);
-    --looking_;
+    if (held[i]) present.push_back(i);
+    else queue_or_drop(looks[i].first);
   }
-  if (queued) start_downloads();
+  start_downloads();
   // Whoever waits for the list's downloads to be sent looks at once.
   if (--list_looks_ == 0)
     if (const vaq::engine::TaskScheduler* scheduler = vaq::engine::detail::current_scheduler())
       scheduler->wake_signal()->wake();
+  if (!present.empty()) {
+    std::vector<Place> reads;
+    reads.reserve(present.size());
+    for (const std::size_t i : present) reads.push_back(std::move(places[i]));
+    Task<std::vector<Found>> looking = looks_on(pool_, std::move(reads));
+    std::vector<Found> found = co_await std::move(looking);
+    for (std::size_t k = 0; k < present.size(); ++k) {
+      const std::string& url = looks[present[k]].first;
+      // A card asked for the picture meanwhile: that address is looked for again, decoding.
+      if (found[k].here && wanted_.contains(url)) {
+        start(look_locally(url, std::move(looks[present[k]].second)));
+        continue;
+      }
+      if (found[k].here) {
+        Task<void> settling = settle(url, std::nullopt);
+        co_await std::move(settling);
+        withdrawn_.erase(url);
+        --looking_;
+      } else {
+        queue_or_drop(url);
+      }
+    }
+    start_downloads();
+  }
   wake_when_idle();
+}
+
+// A listed file that is not here: queued for a download, unless its list was withdrawn.
+void card_art_cache::queue_or_drop(const std::string& url) {
+  if (withdrawn_.erase(url)) pending.erase(url);
+  else queue.push_back(url);
+  --looking_;
 }
 
 // --- Downloads ---
