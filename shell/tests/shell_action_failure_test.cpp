@@ -103,6 +103,7 @@ TEST_F(ActionFailure, AServiceThatStopsAnsweringFailsTheActionAndStillShowsIt) {
   // A stopped (not exited) service: the connection is accepted, nothing answers.
   backend->suspend();
   // Short exchanges, so the test waits seconds, not a player's patience.
+  const double patience = shell().cloud->limit.exchange_seconds;
   shell().cloud->limit.exchange_seconds = 2;
   shell()._station_buy();
   rig->step();
@@ -115,9 +116,12 @@ TEST_F(ActionFailure, AServiceThatStopsAnsweringFailsTheActionAndStillShowsIt) {
   ASSERT_TRUE(rig->step_until([&] { return shell().auto_sync_failures > before; }, 60)) << shell().status();
   EXPECT_NE(shell().status(), RETRY);
   EXPECT_EQ(shell().status(), shell().action_failure);
+  // The answering service then gets the player's usual patience: on a loaded machine two seconds
+  // can be too short for it, and a sync failing again waits out a longer back-off.
+  shell().cloud->limit.exchange_seconds = patience;
   backend->resume();
   rig->jump(std::max(0.0, shell().auto_sync_next - shell().now()) + 0.01);
-  ASSERT_TRUE(rig->step_until([&] { return shell().auto_sync_failures == 0 && rig->idle(); }));
+  ASSERT_TRUE(rig->step_until([&] { return shell().auto_sync_failures == 0 && rig->idle(); }, 60));
 }
 
 }  // namespace
