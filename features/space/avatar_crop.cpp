@@ -109,4 +109,31 @@ void avatar_crop::on_gui_input(GuiEvent& event) {
   }
 }
 
+crop_zoom add_crop_zoom(vaq::engine::Node& parent, avatar_crop& framing) {
+  using vaq::engine::Slider;
+  auto& zoom = parent.add<Slider>();
+  zoom.set_name("ProfileCropZoom");
+  zoom.set_range(1, 4);
+  zoom.set_step(0.01);
+  zoom.set_value(1, false);
+  zoom.set_tooltip_text("缩放裁剪范围");
+  crop_zoom out{&zoom, vaq::engine::Weak<Slider>(zoom), vaq::engine::Weak<avatar_crop>(framing)};
+  zoom.value_changed.connect([framed = out.framed](double value) {
+    if (avatar_crop* f = framed.get(); f && f->zoom() != value) f->set_zoom(value);
+  });
+  framing.zoom_changed.connect([slider = out.weak_slider](double value) {
+    if (Slider* s = slider.get()) s->set_value(value, false);
+  });
+  return out;
+}
+
+void crop_zoom::nudge(double by) const {
+  if (vaq::engine::Slider* s = weak_slider.get()) s->set_value(std::clamp(s->value() + by, 1.0, 4.0));
+}
+
+void crop_zoom::reset() const {
+  if (vaq::engine::Slider* s = weak_slider.get()) s->set_value(1, false);
+  if (avatar_crop* f = framed.get()) f->reset_crop();
+}
+
 }  // namespace vaq::features

@@ -4,8 +4,11 @@
 // or the buttons around it.
 #include <optional>
 
+#include "engine/core/node.h"
 #include "engine/core/signal.h"
+#include "engine/core/weak.h"
 #include "engine/gui/control.h"
+#include "engine/gui/range.h"
 #include "engine/render/effect.h"
 #include "engine/render/texture.h"
 #include "features/space/profile_pictures.h"
@@ -45,5 +48,17 @@ class avatar_crop : public vaq::engine::Control {
   vaq::engine::EffectRef m_effect;
   bool m_dragging = false;
 };
+
+// The zoom slider of a crop, added under `parent`: each follows the other. Its ＋/－ buttons nudge
+// it, its reset puts both back; either may go before the other does.
+struct crop_zoom {
+  vaq::engine::Slider* slider = nullptr;  // for the caller to place
+  vaq::engine::Weak<vaq::engine::Slider> weak_slider;
+  vaq::engine::Weak<avatar_crop> framed;
+
+  void nudge(double by) const;
+  void reset() const;
+};
+crop_zoom add_crop_zoom(vaq::engine::Node& parent, avatar_crop& framing);
 
 }  // namespace vaq::features

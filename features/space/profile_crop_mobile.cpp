@@ -54,30 +54,11 @@ void profile_crop_mobile::setup(vaq::shell::main& host, Image picture, const std
   const float x = W - 480, w = 440;
   text_at(*m_sheet, "拖动图片调整位置", {x, 130, w, 48}, 30).set_name("ProfileCropDrag");
   text_at(*m_sheet, "双指或下方滑块缩放", {x, 186, w, 48}, 30).set_name("ProfileCropPinch");
-  auto& zoom = m_sheet->add<Slider>();
-  zoom.set_name("ProfileCropZoom");
-  zoom.set_range(1, 4);
-  zoom.set_step(0.01);
-  zoom.set_value(1, false);
-  zoom.set_tooltip_text("缩放裁剪范围");
-  zoom.set_rect({x, 256, w, 56});
-  Weak<avatar_crop> framed(framing);
-  zoom.value_changed.connect([framed](double value) {
-    if (avatar_crop* f = framed.get(); f && f->zoom() != value) f->set_zoom(value);
-  });
-  Weak<Slider> slider(zoom);
-  framing.zoom_changed.connect([slider](double value) {
-    if (Slider* s = slider.get()) s->set_value(value, false);
-  });
-  const auto nudge = [slider](double by) {
-    if (Slider* s = slider.get()) s->set_value(std::clamp(s->value() + by, 1.0, 4.0));
-  };
-  button(*m_sheet, "－", {x, 336, 130, 80}, kit_action([nudge] { nudge(-0.2); })).set_name("ProfileCropOut");
-  button(*m_sheet, "＋", {x + 150, 336, 130, 80}, kit_action([nudge] { nudge(0.2); })).set_name("ProfileCropIn");
-  button(*m_sheet, "重置", {x + 300, 336, 140, 80}, kit_action([framed, slider] {
-           if (Slider* s = slider.get()) s->set_value(1, false);
-           if (avatar_crop* f = framed.get()) f->reset_crop();
-         })).set_name("ProfileCropReset");
+  const crop_zoom zoom = add_crop_zoom(*m_sheet, framing);
+  zoom.slider->set_rect({x, 256, w, 56});
+  button(*m_sheet, "－", {x, 336, 130, 80}, kit_action([zoom] { zoom.nudge(-0.2); })).set_name("ProfileCropOut");
+  button(*m_sheet, "＋", {x + 150, 336, 130, 80}, kit_action([zoom] { zoom.nudge(0.2); })).set_name("ProfileCropIn");
+  button(*m_sheet, "重置", {x + 300, 336, 140, 80}, kit_action([zoom] { zoom.reset(); })).set_name("ProfileCropReset");
   m_hint = &text_at(*m_sheet,
                     std::string(avatar_kind ? "圆内为最终头像，确认后立即保存。" : "预览即最终封面，确认后立即保存。") +
                         (small ? " 图片较小，保存后可能模糊。" : ""),

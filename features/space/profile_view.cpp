@@ -707,36 +707,17 @@ void profile_view::crop(Image picture, const std::string& kind, std::int64_t rev
   framing.set_name("ProfileCropPreview");
   framing.set_custom_minimum_size(avatar_kind ? Vec2(width, width) : Vec2(width, width / 3));
   framing.set_size_flags_horizontal(size_flags::SHRINK_CENTER);
-  Weak<avatar_crop> framed(framing);
-  auto& zoom = body.add<Slider>();
-  zoom.set_name("ProfileCropZoom");
-  zoom.set_range(1, 4);
-  zoom.set_step(0.01);
-  zoom.set_value(1, false);
-  zoom.set_tooltip_text("缩放裁剪范围");
-  zoom.set_custom_minimum_size({width, 48});
-  zoom.value_changed.connect([framed](double value) {
-    if (avatar_crop* f = framed.get(); f && f->zoom() != value) f->set_zoom(value);
-  });
-  Weak<Slider> slider(zoom);
-  framing.zoom_changed.connect([slider](double value) {
-    if (Slider* s = slider.get()) s->set_value(value, false);
-  });
-  const auto nudge = [slider](double by) {
-    if (Slider* s = slider.get()) s->set_value(std::clamp(s->value() + by, 1.0, 4.0));
-  };
-  flow_button(body, "＋", kit_action([nudge] { nudge(0.2); })).set_name("ProfileCropIn");
-  flow_button(body, "－", kit_action([nudge] { nudge(-0.2); })).set_name("ProfileCropOut");
-  flow_button(body, narrow ? "重置裁剪" : "重置", kit_action([framed, slider] {
-                  if (Slider* s = slider.get()) s->set_value(1, false);
-                  if (avatar_crop* f = framed.get()) f->reset_crop();
-                })).set_name("ProfileCropReset");
+  const crop_zoom zoom = add_crop_zoom(body, framing);
+  zoom.slider->set_custom_minimum_size({width, 48});
+  flow_button(body, "＋", kit_action([zoom] { zoom.nudge(0.2); })).set_name("ProfileCropIn");
+  flow_button(body, "－", kit_action([zoom] { zoom.nudge(-0.2); })).set_name("ProfileCropOut");
+  flow_button(body, narrow ? "重置裁剪" : "重置", kit_action([zoom] { zoom.reset(); })).set_name("ProfileCropReset");
   flow_label(body, avatar_kind ? "圆内为最终显示区域，确认后立即保存。" : "预览即最终封面，1920×640，确认后立即保存。", 26)
       .set_name("ProfileCropNote");
   vaq::shell::main* shell = m_shell;
   auto submitted = std::make_shared<bool>(false);
   Weak<Label> hint_ref(hint);
-  Button& send = flow_button(body, "裁剪并上传", kit_action([this, shell, framed, submitted, hint_ref, kind, revision, owner] {
+  Button& send = flow_button(body, "裁剪并上传", kit_action([this, shell, framed = zoom.framed, submitted, hint_ref, kind, revision, owner] {
     avatar_crop* f = framed.get();
     if (*submitted || !f) return;
     std::string error;
