@@ -11,7 +11,6 @@
 #include "features/space/profile_view.h"
 #include "engine/gui/line_edit.h"
 #include "engine/gui/option_button.h"
-#include "server/game/game_store.h"
 #include "features/space/tests/support/space_world.h"
 #include "shell/tests/support/layout_check.h"
 
@@ -153,11 +152,7 @@ TEST_P(ProfilePage, OnesOwnSpaceHoldsItsLayoutAtEveryWindowShape) {
 // The showcase picker's filters over the owner's real choices: bag cards (one foil, one outside
 // every set), the cards of a filed normal book and a filed foil book whose history kept no cards.
 TEST_P(ProfilePage, TheShowcasePickerFiltersBySearchSetVersionAndSource) {
-  {
-    auto lease = server->app().db().acquire();
-    auto row = vaq::server::GameStore::load(*lease, owner->user_id());
-    ASSERT_TRUE(row);
-    Json state = Json::parse(row->state);
+  edit_stored_state(*server, owner->user_id(), [](Json& state) {
     state["inventory"]["c1"] = 1;
     state["inventory"]["c4"] = 1;
     state["inventory"]["foil:star:c2"] = 1;
@@ -165,8 +160,7 @@ TEST_P(ProfilePage, TheShowcasePickerFiltersBySearchSetVersionAndSource) {
     state["foil_collection_counts"]["s1"] = 1;
     state["collections"] = 1;
     state["foil_collections"] = 1;
-    ASSERT_TRUE(vaq::server::GameStore::write(*lease, owner->user_id(), row->revision, {row->revision + 1, state.dump()}, 0));
-  }
+  });
   ASSERT_TRUE(open(*owner, ""));
   ASSERT_TRUE(owner->press("ProfileEdit"));
   ASSERT_TRUE(owner->until([&] { return owner->shell().profile_editing && owner->named("ProfileSlotChoose"); }));
@@ -277,18 +271,13 @@ TEST_P(ProfilePage, TheShowcasePickerFiltersBySearchSetVersionAndSource) {
 // A visitor presses the slots: a card opens its detail, a book's cover card its reader, and a book
 // whose history kept no cards reads as such.
 TEST_P(ProfilePage, TheShowcaseSlotsOpenTheCardDetailAndTheReader) {
-  {
-    auto lease = server->app().db().acquire();
-    auto row = vaq::server::GameStore::load(*lease, owner->user_id());
-    ASSERT_TRUE(row);
-    Json state = Json::parse(row->state);
+  edit_stored_state(*server, owner->user_id(), [](Json& state) {
     state["inventory"]["c1"] = 1;
     state["collection_counts"]["s1"] = 1;
     state["foil_collection_counts"]["s1"] = 1;
     state["collections"] = 1;
     state["foil_collections"] = 1;
-    ASSERT_TRUE(vaq::server::GameStore::write(*lease, owner->user_id(), row->revision, {row->revision + 1, state.dump()}, 0));
-  }
+  });
   ASSERT_TRUE(open(*owner, ""));
   profile_start_edit(owner->shell());
   owner->shell().profile_draft["cards"][0] = "bag:c1";

@@ -8,7 +8,6 @@
 #include "features/space/ranking_runner.h"
 #include "ui/kit/memory_card.h"
 #include "features/space/tests/support/space_world.h"
-#include "server/game/game_store.h"
 #include "server/live/live_feed.h"
 #include "ui/kit/tests/support/golden.h"
 
@@ -118,17 +117,12 @@ TEST_P(SpaceScreenshots, TheShowcasePickerWithItsFilters) {
   auto server = space_server();
   space_player owner(*server, GetParam());
   ASSERT_TRUE(owner.settle());
-  {
-    auto lease = server->app().db().acquire();
-    auto row = vaq::server::GameStore::load(*lease, owner.user_id());
-    ASSERT_TRUE(row);
-    Json state = Json::parse(row->state);
+  edit_stored_state(*server, owner.user_id(), [](Json& state) {
     state["inventory"]["c1"] = 1;
     state["inventory"]["foil:star:c2"] = 1;
     state["collection_counts"]["s1"] = 1;
     state["collections"] = 1;
-    ASSERT_TRUE(vaq::server::GameStore::write(*lease, owner.user_id(), row->revision, {row->revision + 1, state.dump()}, 0));
-  }
+  });
   _profile_open(owner.shell(), "");
   ASSERT_TRUE(owner.until([&] { return owner.idle() && owner.named("ProfileEdit"); }));
   profile_start_edit(owner.shell());

@@ -23,15 +23,21 @@ std::unique_ptr<TestServer> space_server() {
   return made;
 }
 
-void write_score(TestServer& server, const std::string& user_id, const score& s) {
+void edit_stored_state(TestServer& server, const std::string& user_id, const std::function<void(Json&)>& edit) {
   auto lease = server.app().db().acquire();
   auto row = vaq::server::GameStore::load(*lease, user_id);
   ASSERT_TRUE(row) << "no record for " << user_id;
   Json state = Json::parse(row->state);
-  state["coins"] = s.coins;
-  state["workshop"]["level"] = s.level;
-  state["workshop"]["invested"] = s.invested;
+  edit(state);
   ASSERT_TRUE(vaq::server::GameStore::write(*lease, user_id, row->revision, {row->revision + 1, state.dump()}, 0));
+}
+
+void write_score(TestServer& server, const std::string& user_id, const score& s) {
+  edit_stored_state(server, user_id, [&](Json& state) {
+    state["coins"] = s.coins;
+    state["workshop"]["level"] = s.level;
+    state["workshop"]["invested"] = s.invested;
+  });
 }
 
 space_player::space_player(TestServer& s, Vec2 window) : server(s) {

@@ -3,6 +3,7 @@
 // catalog (the real server; the tests write long games' scores straight into its store, drive its
 // room feed and move its clock), shell rigs for the players who look at the pages, and players
 // who only speak HTTP for the crowd on a board.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ inline constexpr Vec2 TALL{900, 1600};
 
 // A fresh server with the art release, so a board holds only the test's own players.
 std::unique_ptr<vaq::server::testing::TestServer> space_server();
+
+// Rewrites a player's stored record with `edit` applied, at the next revision, as another process
+// or a long game would have left it.
+void edit_stored_state(vaq::server::testing::TestServer& server, const std::string& user_id,
+                       const std::function<void(Json&)>& edit);
 
 struct score {
   std::int64_t coins = 0, level = 1, invested = 0;
