@@ -1,6 +1,7 @@
 #include "services/tests/support/backend_process.h"
 
 #include "server/tests/support/listening_socket.h"
+#include "services/tests/support/refused_port.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -38,15 +39,9 @@ constexpr const char* SERVER_EXE = "";
 #endif
 
 int free_port() {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(probe);
-  return ntohs(address.sin_port);
+  int port = 0;
+  ::close(bound_loopback_socket(port));
+  return port;
 }
 
 bool accepts_connections(int port) {

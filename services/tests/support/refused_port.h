@@ -10,16 +10,24 @@
 
 namespace vaq::services::testing {
 
+// A socket bound to a free loopback port the kernel picks; `port` takes its number.
+inline int bound_loopback_socket(int& port) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+  port = static_cast<int>(ntohs(address.sin_port));
+  return socket;
+}
+
 inline int refused_port() {
   static const int port = [] {
-    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
-    return static_cast<int>(ntohs(address.sin_port));  // the socket stays open to the end
+    int bound = 0;
+    bound_loopback_socket(bound);  // the socket stays open to the end
+    return bound;
   }();
   return port;
 }
